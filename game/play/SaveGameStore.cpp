@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
@@ -124,13 +125,18 @@ int ProfileDifficulty()
     return ini != nullptr ? ini->GetIntValue("Profile", "SinglePlayerDifficulty", -1) : -1;
 }
 
-bool ReadHeader(Archive& archive, std::string* name, std::string* image)
+// A header of our tag; one of another version is taken only when anyVersion,
+// with its version given back.
+bool ReadHeader(Archive& archive, std::string* name, std::string* image, bool anyVersion = false,
+                uint32_t* readVersion = nullptr)
 {
     if (archive.GetBytesLeft() < 8)
         return false;
     const uint32_t tag = static_cast<uint32_t>(archive.ReadInt());
     const uint32_t version = static_cast<uint32_t>(archive.ReadInt());
-    if (tag != SaveGameStore::kTag || version != SaveGameStore::kVersion)
+    if (readVersion != nullptr)
+        *readVersion = version;
+    if (tag != SaveGameStore::kTag || (version != SaveGameStore::kVersion && !anyVersion))
         return false;
     std::string readName = archive.ReadString();
     std::string readImage = archive.ReadString();
@@ -156,10 +162,27 @@ void SaveGameStore::Clear()
     mCheckpoints.clear();
 }
 
+void SaveGameStore::SetMapPath(const std::string& mapIniPath)
+{
+    // One map named two ways ("./Custom/x/map.ini", "Custom//x/map.ini") keeps one folder.
+    mMapPath = mapIniPath.empty() ? std::string()
+                                  : std::filesystem::path(mapIniPath).lexically_normal().generic_string();
+}
+
 std::string SaveGameStore::GetSaveFolder() const
 {
+    std::string level = "levelID_" + std::to_string(mLevelID);
+    // Maps without a level id would all share one folder, and each one's
+    // first checkpoint would replace the slots another had saved.
+    if (mLevelID == -1 && !mMapPath.empty())
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "map_%08x",
+                      CheckValue(reinterpret_cast<const uint8_t*>(mMapPath.data()), mMapPath.size()));
+        level = name;
+    }
     return "profiles/" + std::to_string(ProfileIdent()) + "_save/difficulty" + std::to_string(ProfileDifficulty()) +
-           "/levelID_" + std::to_string(mLevelID) + "/";
+           "/" + level + "/";
 }
 
 std::string SaveGameStore::GetSlotPath(int slot) const
@@ -167,23 +190,26 @@ std::string SaveGameStore::GetSlotPath(int slot) const
     return GetSaveFolder() + std::to_string(slot) + ".dat";
 }
 
-std::vector<std::pair<std::string, std::string>> SaveGameStore::ListSaves() const
+std::vector<SaveGameStore::ListedSave> SaveGameStore::ListSaves() const
 {
-    std::vector<std::pair<std::string, std::string>> saves;
+    // A slot cut short or foreign says nothing of the ones after it: each
+    // slot is a file of its own, written whole or not at all.
+    std::vector<ListedSave> saves;
     for (int slot = 1; slot <= kListedSlots; ++slot)
     {
         Archive archive(GetSlotPath(slot), Archive::MODE_LOAD);
         if (!archive.IsOpen())
-            break;
-        std::pair<std::string, std::string> entry;
+            continue;
+        ListedSave entry;
+        entry.slot = slot;
         try
         {
-            if (!ReadHeader(archive, &entry.first, &entry.second))
-                break;
+            if (!ReadHeader(archive, &entry.name, &entry.image, true, &entry.version))
+                continue;
         }
         catch (const Archive::Error&)
         {
-            break;
+            continue;
         }
         saves.push_back(entry);
     }
@@ -202,11 +228,22 @@ bool SaveGameStore::AutoSave(int checkpoint, const std::string& name, const std:
         return true;
     const std::string imagePath = std::string(kImageFolder) + (image.empty() ? kDefaultImage : image);
 
+    if (static_cast<int>(mCheckpoints.size()) >= kMaxCheckpoints)
+    {
+        VX::System::CPrint("SaveGameStore::AutoSave(): checkpoint %d was not saved, this play has saved %d already",
+                           checkpoint, kMaxCheckpoints);
+        HandMessageToInterfaceNow(LocaleTable::Get().GetText("GAME NOT SAVED!", 3));
+        return false;
+    }
+
     // Counted and remembered first, as the header carries both; a save that
     // fails takes them back, so that reaching the checkpoint again saves.
     mCheckpoints.push_back(checkpoint);
     ++mSaveCount;
-    const std::string path = GetSlotPath(mSaveCount);
+    // Past the last listed slot the newest checkpoint replaces it: no play
+    // fills the folder with slots the dialog cannot offer.
+    const int written = std::min<int>(mSaveCount, kListedSlots);
+    const std::string path = GetSlotPath(written);
     CreateDirectoryPath(path);
     if (!WriteFile(path, true, name, imagePath))
     {
@@ -218,7 +255,7 @@ bool SaveGameStore::AutoSave(int checkpoint, const std::string& name, const std:
     }
 
     // An absent later slot is no failure.
-    for (int slot = mSaveCount + 1; slot <= kLastSlot; ++slot)
+    for (int slot = written + 1; slot <= kLastSlot; ++slot)
         std::remove(GetSlotPath(slot).c_str());
 
     HandMessageToInterfaceNow(LocaleTable::Get().GetText("GAME SAVED!", 3));
@@ -420,7 +457,7 @@ namespace
 {
 // The limits of what a game writes: a count or value past them is damage,
 // not a game to play.
-const int kMaxCheckpoints = 1000;
+const int kMaxCheckpoints = SaveGameStore::kMaxCheckpoints;
 const int kMaxRecords = 4096;
 const int kMaxText = 4096;
 const int kMaxCells = 1 << 22;
@@ -437,6 +474,7 @@ public:
     struct Refusal
     {
         std::string why;
+        bool tooManyUnits = false;
     };
 
     SlotWalker(const std::vector<uint8_t>& bytes, size_t end) : mBytes(bytes), mEnd(end) {}
@@ -566,8 +604,12 @@ void WalkRecords(SlotWalker& in)
     in.Marker(kVehiclesEnd, "vehicles");
     for (int count = 0; in.Type("family unit", CHARACTER_TYPE_COUNT) != -1; ++count)
     {
-        if (count >= kMaxRecords)
-            SlotWalker::Refuse("the family units are more than a game has");
+        // Every unit takes an id of the character table, and a load that ran
+        // out of ids would play on with part of the families.
+        if (count >= World::kCharacterTableSize)
+            throw SlotWalker::Refusal{"the family units are more than the " +
+                                          std::to_string(World::kCharacterTableSize) + " characters a game holds",
+                                      true};
         in.Need(SaveGameStore::kUnitSection, "family units");
         in.Type("family unit", CHARACTER_TYPE_COUNT);
         in.Int("family units");
@@ -665,9 +707,51 @@ std::unique_ptr<ReadLimits::Ground> SaveGameStore::MapGround()
         static_cast<float>(width) * kTileSize, static_cast<float>(height) * kTileSize, kTileSize));
 }
 
+std::string SaveGameStore::VersionText(uint32_t version)
+{
+    return std::to_string(version >> 16) + "." + std::to_string(version & 0xFFFFu);
+}
+
+std::string SaveGameStore::ScreenText(const Refusal& refusal)
+{
+    LocaleTable& texts = LocaleTable::Get();
+    const int frontEnd = 7;
+    switch (refusal.kind)
+    {
+    case Refusal::TOO_MANY_UNITS:
+        return texts.GetText("This savegame holds more units than a game can play.", frontEnd);
+    case Refusal::OTHER_VERSION:
+    {
+        const std::string format =
+            texts.GetText("This savegame is of version %s; this game reads savegames of version %s.", frontEnd);
+        const std::string theirs = VersionText(refusal.version);
+        const std::string ours = VersionText(kVersion);
+        // The translation is a file of ours, but only two texts go in, each in its place.
+        const size_t first = format.find("%s");
+        const size_t second = first == std::string::npos ? std::string::npos : format.find("%s", first + 2);
+        if (second == std::string::npos)
+            return format + " (" + theirs + ", " + ours + ")";
+        return format.substr(0, first) + theirs + format.substr(first + 2, second - first - 2) + ours +
+               format.substr(second + 2);
+    }
+    case Refusal::DAMAGED:
+    default:
+        return texts.GetText("This savegame is damaged and cannot be loaded.", frontEnd);
+    }
+}
+
 bool SaveGameStore::Check(const std::string& path, std::string& reason)
 {
-    reason.clear();
+    Refusal refusal;
+    const bool read = Check(path, refusal);
+    reason = refusal.reason;
+    return read;
+}
+
+bool SaveGameStore::Check(const std::string& path, Refusal& result)
+{
+    result = Refusal();
+    std::string& reason = result.reason;
     std::vector<uint8_t> bytes;
     {
         Archive archive(path, Archive::MODE_LOAD);
@@ -715,8 +799,16 @@ bool SaveGameStore::Check(const std::string& path, std::string& reason)
     {
         if (path.find("profiles") != std::string::npos)
         {
-            if (in.Int("header") != static_cast<int32_t>(kTag) || in.Int("header") != static_cast<int32_t>(kVersion))
-                SlotWalker::Refuse("it is no savegame of this version");
+            if (in.Int("header") != static_cast<int32_t>(kTag))
+                SlotWalker::Refuse("it is no savegame");
+            const uint32_t version = static_cast<uint32_t>(in.Int("header"));
+            if (version != kVersion)
+            {
+                result.kind = Refusal::OTHER_VERSION;
+                result.version = version;
+                SlotWalker::Refuse("it is a savegame of version " + VersionText(version) +
+                                   ", this game reads version " + VersionText(kVersion));
+            }
             in.Text("header");
             in.Text("header");
             const int checkpoints = in.Count("checkpoint", kMaxCheckpoints);
@@ -727,6 +819,8 @@ bool SaveGameStore::Check(const std::string& path, std::string& reason)
     catch (const SlotWalker::Refusal& refusal)
     {
         reason = refusal.why;
+        if (refusal.tooManyUnits)
+            result.kind = Refusal::TOO_MANY_UNITS;
         return false;
     }
     return true;

@@ -19,7 +19,11 @@ class SaveGameStore
 {
 public:
     static constexpr uint32_t kTag = 0x00BADA55u;
+    // The version this game writes, and the oldest it reads: the sections
+    // a version holds are listed with the versions that added and removed
+    // them, so a file of any version from the first on reads by that list.
     static constexpr uint32_t kVersion = 0x00010001u;
+    static constexpr uint32_t kFirstVersion = 0x00010001u;
     // Slots shown by the list, and the most a play writes: past the last,
     // each new checkpoint replaces the last slot, so that the newest progress
     // is always offered. Slot 11 of older plays is removed with the later slots.
@@ -123,7 +127,8 @@ public:
     bool WriteState(Archive& archive);
     // Read: false when the reading stopped early; the world then plays on as
     // the map started it plus what was read, and its civilians are spawned.
-    bool ReadState(Archive& archive);
+    // version: the file's, whose sections are read.
+    bool ReadState(Archive& archive, uint32_t version = kVersion);
 
     // The level whose folder the saves go to, as the map selection names the
     // chosen map: -1 for a map outside the campaign's and the lobby's lists.
@@ -138,11 +143,32 @@ public:
     const std::vector<int32_t>& GetCheckpoints() const { return mCheckpoints; }
 
 private:
+    // The list of the state's sections, with their writers and readers.
+    friend struct SaveGameSections;
+
     void WriteHeader(Archive& archive, const std::string& name, const std::string& image) const;
+    void WriteBuildings(Archive& archive);
+    void WriteVehicles(Archive& archive);
+    void WriteUnits(Archive& archive);
+    void WriteRelatives(Archive& archive);
+    void WriteFamilies(Archive& archive);
+    void WriteHints(Archive& archive);
+    void WriteMissionGraph(Archive& archive);
+    void WriteCamera(Archive& archive);
+    void WriteStatistics(Archive& archive);
+    void WriteFog(Archive& archive);
+    void WriteExploration(Archive& archive);
+    void WriteHour(Archive& archive);
+    void WriteWorldTags(Archive& archive);
     // Spawns the map's civilians and clears the updating mark.
     void FinishReading();
-    // The records in order; throws Archive::Error on refused data.
-    void ReadRecords(Archive& archive);
+    // The records of a file of the version, in order; throws Archive::Error
+    // on refused data.
+    void ReadRecords(Archive& archive, uint32_t version);
+    void ReadFamilies(Archive& archive);
+    void ReadHints(Archive& archive);
+    void ReadFog(Archive& archive);
+    void ReadHour(Archive& archive);
     void ReadBuildings(Archive& archive);
     void ReadVehicles(Archive& archive);
     void ReadUnits(Archive& archive);

@@ -19,10 +19,18 @@ class SaveGameStore
 {
 public:
     static constexpr uint32_t kTag = 0x00BADA55u;
+    // The version this game writes, and the oldest it reads: the sections
+    // a version holds are listed with the versions that added and removed
+    // them, so a file of any version from the first on reads by that list.
     static constexpr uint32_t kVersion = 0x00010001u;
-    // Slots shown by the list; one play can write one more.
+    static constexpr uint32_t kFirstVersion = 0x00010001u;
+    // Slots shown by the list, and the most a play writes: past the last,
+    // each new checkpoint replaces the last slot, so that the newest progress
+    // is always offered. Slot 11 of older plays is removed with the later slots.
     static constexpr int kListedSlots = 10;
     static constexpr int kLastSlot = 11;
+    // The checkpoints one play can remember; a save past them is refused.
+    static constexpr int kMaxCheckpoints = 1000;
 
     // The fixed sections; a record longer than its section fails the save.
     static constexpr int kBuildingSection = 60;
@@ -37,11 +45,23 @@ public:
     // Forgets the checkpoints of the previous play.
     void Clear();
 
-    // "profiles/<ident>_save/difficulty<d>/levelID_<level>/".
+    // "profiles/<ident>_save/difficulty<d>/levelID_<level>/"; a map without a
+    // level id (-1) has a folder of its own, named by its map ini's path:
+    // ".../map_<8 hex digits>/".
     std::string GetSaveFolder() const;
     std::string GetSlotPath(int slot) const;
-    // (name, image path) of slots 1 to 10, up to the first missing or foreign file.
-    std::vector<std::pair<std::string, std::string>> ListSaves() const;
+    // A listed slot: its number, the name and the image path its header holds.
+    struct ListedSave
+    {
+        int slot = 0;
+        std::string name;
+        std::string image;
+        uint32_t version = 0;
+    };
+    // Every slot of 1 to 10 that starts with our tag, in slot order: a
+    // missing, cut or foreign file is left out and hides none after it. A
+    // slot of another version is listed; its choice says which it is.
+    std::vector<ListedSave> ListSaves() const;
     // The slot becomes the file the next game start loads.
     void SelectSave(int slot) const;
 
@@ -68,6 +88,26 @@ public:
     // "profiles") starts with the savegame header. While a ReadLimits::Ground
     // lives, the buildings, vehicles and units must stand on that ground.
     static bool Check(const std::string& path, std::string& reason);
+    // Why a slot was refused, for the screen: damage, more family units than
+    // the game's character table holds, or a savegame of another version.
+    struct Refusal
+    {
+        enum Kind
+        {
+            DAMAGED,
+            TOO_MANY_UNITS,
+            OTHER_VERSION
+        };
+        Kind kind = DAMAGED;
+        std::string reason;
+        // The version the file names, for OTHER_VERSION.
+        uint32_t version = 0;
+    };
+    static bool Check(const std::string& path, Refusal& refusal);
+    // The text a player is shown for a refusal, in the game's language.
+    static std::string ScreenText(const Refusal& refusal);
+    // A version as the player reads it: 0x00010001 is "1.1".
+    static std::string VersionText(uint32_t version);
     // Where the game keeps a unit that is out of everyone's way (with its
     // mate, carried as a body, inside a disguise, between two families):
     // beyond the map's corner, farther out than the ground's margin.
@@ -87,22 +127,48 @@ public:
     bool WriteState(Archive& archive);
     // Read: false when the reading stopped early; the world then plays on as
     // the map started it plus what was read, and its civilians are spawned.
-    bool ReadState(Archive& archive);
+    // version: the file's, whose sections are read.
+    bool ReadState(Archive& archive, uint32_t version = kVersion);
 
     // The level whose folder the saves go to, as the map selection names the
     // chosen map: -1 for a map outside the campaign's and the lobby's lists.
     void SetLevelID(int levelID) { mLevelID = levelID; }
     int GetLevelID() const { return mLevelID; }
+    // The chosen map's ini path, which names the folder of a map without a
+    // level id; empty keeps "levelID_-1".
+    void SetMapPath(const std::string& mapIniPath);
+    const std::string& GetMapPath() const { return mMapPath; }
 
     int GetSaveCount() const { return mSaveCount; }
     const std::vector<int32_t>& GetCheckpoints() const { return mCheckpoints; }
 
 private:
+    // The list of the state's sections, with their writers and readers.
+    friend struct SaveGameSections;
+
     void WriteHeader(Archive& archive, const std::string& name, const std::string& image) const;
+    void WriteBuildings(Archive& archive);
+    void WriteVehicles(Archive& archive);
+    void WriteUnits(Archive& archive);
+    void WriteRelatives(Archive& archive);
+    void WriteFamilies(Archive& archive);
+    void WriteHints(Archive& archive);
+    void WriteMissionGraph(Archive& archive);
+    void WriteCamera(Archive& archive);
+    void WriteStatistics(Archive& archive);
+    void WriteFog(Archive& archive);
+    void WriteExploration(Archive& archive);
+    void WriteHour(Archive& archive);
+    void WriteWorldTags(Archive& archive);
     // Spawns the map's civilians and clears the updating mark.
     void FinishReading();
-    // The records in order; throws Archive::Error on refused data.
-    void ReadRecords(Archive& archive);
+    // The records of a file of the version, in order; throws Archive::Error
+    // on refused data.
+    void ReadRecords(Archive& archive, uint32_t version);
+    void ReadFamilies(Archive& archive);
+    void ReadHints(Archive& archive);
+    void ReadFog(Archive& archive);
+    void ReadHour(Archive& archive);
     void ReadBuildings(Archive& archive);
     void ReadVehicles(Archive& archive);
     void ReadUnits(Archive& archive);
@@ -115,6 +181,7 @@ private:
 
     int32_t mSaveCount = 0;
     int mLevelID = -1;
+    std::string mMapPath;
     std::vector<int32_t> mCheckpoints;
     // Set while the records were written: one of them overran its section.
     bool mOverrun = false;

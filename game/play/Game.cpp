@@ -487,7 +487,7 @@ void Game::StartGame()
     // The choice of a slot refuses a damaged one; one damaged since is
     // refused here all the same, on every machine alike, and said on screen.
     // The map is built by now: what the slot holds must stand on it.
-    std::string refusal;
+    SaveGameStore::Refusal refusal;
     bool slotRefused = false;
     {
         const std::unique_ptr<ReadLimits::Ground> ground = SaveGameStore::MapGround();
@@ -496,7 +496,7 @@ void Game::StartGame()
     if (slotRefused)
     {
         VX::System::CPrint("Game::StartGame(): %s cannot be loaded, a new game starts (%s)", mLoadFileName.c_str(),
-                           refusal.c_str());
+                           refusal.reason.c_str());
         mLoadFileName.clear();
     }
     const bool loadingSavedGame = !mLoadFileName.empty();
@@ -525,8 +525,8 @@ void Game::StartGame()
                 g_pWorld->UpdatePresentation();
         }
     }
-    if (!refusal.empty())
-        HandMessageToInterfaceNow(LocaleTable::Get().GetText("This savegame is damaged and cannot be loaded.", 7));
+    if (slotRefused)
+        HandMessageToInterfaceNow(SaveGameStore::ScreenText(refusal));
     SayMissingMapFiles();
     ShowLoadingProgress(90);
 

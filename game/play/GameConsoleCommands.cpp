@@ -237,8 +237,10 @@ bool StartSkirmish(const std::string& mapIni, int steps)
     // The map ini becomes the current one, as the map selection makes it.
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = VX::IniFile::Open(mapIni);
-    // A map named here is not one of the map selection's levels.
+    // A map named here is not one of the map selection's levels: it saves
+    // into a folder named by its map ini.
     gSaveGameStore.SetLevelID(-1);
+    gSaveGameStore.SetMapPath(mapIni);
 
     // A session left from an earlier start ends first.
     if (gServer != nullptr)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
@@ -124,13 +125,19 @@ int ProfileDifficulty()
     return ini != nullptr ? ini->GetIntValue("Profile", "SinglePlayerDifficulty", -1) : -1;
 }
 
-bool ReadHeader(Archive& archive, std::string* name, std::string* image)
+// A header of our tag; one of another version is taken only when anyVersion,
+// with its version given back.
+bool ReadHeader(Archive& archive, std::string* name, std::string* image, bool anyVersion = false,
+                uint32_t* readVersion = nullptr)
 {
     if (archive.GetBytesLeft() < 8)
         return false;
     const uint32_t tag = static_cast<uint32_t>(archive.ReadInt());
     const uint32_t version = static_cast<uint32_t>(archive.ReadInt());
-    if (tag != SaveGameStore::kTag || version != SaveGameStore::kVersion)
+    if (readVersion != nullptr)
+        *readVersion = version;
+    const bool readable = version >= SaveGameStore::kFirstVersion && version <= SaveGameStore::kVersion;
+    if (tag != SaveGameStore::kTag || (!readable && !anyVersion))
         return false;
     std::string readName = archive.ReadString();
     std::string readImage = archive.ReadString();
@@ -148,7 +155,36 @@ bool AutoSaveIntoTheStore(int checkpoint, const std::string& name, const std::st
 
 // The scripts' save points save into the program's one store, from its start.
 const bool kScriptAutoSaveInstalled = (SetScriptAutoSave(&AutoSaveIntoTheStore), true);
+
+// Reads a slot's bytes for the check, below.
+class SlotWalker;
 } // namespace
+
+// The sections of a savegame's state, in the file's order: each with the
+// marker that ends it, the versions that hold it, and the writer, the reader
+// and the check that walks it. Every file the store writes, reads or checks
+// runs from this one list.
+struct SaveGameSections
+{
+    struct Section
+    {
+        const char* name;
+        // The value closing the section; 0 for a section that reads its own
+        // end (the statistics) or has none (the world-state tags, last).
+        int32_t end;
+        // The first version whose files hold the section, and the first that
+        // no longer does.
+        uint32_t added;
+        uint32_t removed;
+        void (SaveGameStore::*write)(Archive&);
+        void (SaveGameStore::*read)(Archive&);
+        void (*walk)(SlotWalker&);
+
+        bool Holds(uint32_t version) const { return version >= added && version < removed; }
+    };
+    static constexpr int kCount = 13;
+    static const Section kSections[kCount];
+};
 
 void SaveGameStore::Clear()
 {
@@ -156,10 +192,27 @@ void SaveGameStore::Clear()
     mCheckpoints.clear();
 }
 
+void SaveGameStore::SetMapPath(const std::string& mapIniPath)
+{
+    // One map named two ways ("./Custom/x/map.ini", "Custom//x/map.ini") keeps one folder.
+    mMapPath = mapIniPath.empty() ? std::string()
+                                  : std::filesystem::path(mapIniPath).lexically_normal().generic_string();
+}
+
 std::string SaveGameStore::GetSaveFolder() const
 {
+    std::string level = "levelID_" + std::to_string(mLevelID);
+    // Maps without a level id would all share one folder, and each one's
+    // first checkpoint would replace the slots another had saved.
+    if (mLevelID == -1 && !mMapPath.empty())
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "map_%08x",
+                      CheckValue(reinterpret_cast<const uint8_t*>(mMapPath.data()), mMapPath.size()));
+        level = name;
+    }
     return "profiles/" + std::to_string(ProfileIdent()) + "_save/difficulty" + std::to_string(ProfileDifficulty()) +
-           "/levelID_" + std::to_string(mLevelID) + "/";
+           "/" + level + "/";
 }
 
 std::string SaveGameStore::GetSlotPath(int slot) const
@@ -167,23 +220,26 @@ std::string SaveGameStore::GetSlotPath(int slot) const
     return GetSaveFolder() + std::to_string(slot) + ".dat";
 }
 
-std::vector<std::pair<std::string, std::string>> SaveGameStore::ListSaves() const
+std::vector<SaveGameStore::ListedSave> SaveGameStore::ListSaves() const
 {
-    std::vector<std::pair<std::string, std::string>> saves;
+    // A slot cut short or foreign says nothing of the ones after it: each
+    // slot is a file of its own, written whole or not at all.
+    std::vector<ListedSave> saves;
     for (int slot = 1; slot <= kListedSlots; ++slot)
     {
         Archive archive(GetSlotPath(slot), Archive::MODE_LOAD);
         if (!archive.IsOpen())
-            break;
-        std::pair<std::string, std::string> entry;
+            continue;
+        ListedSave entry;
+        entry.slot = slot;
         try
         {
-            if (!ReadHeader(archive, &entry.first, &entry.second))
-                break;
+            if (!ReadHeader(archive, &entry.name, &entry.image, true, &entry.version))
+                continue;
         }
         catch (const Archive::Error&)
         {
-            break;
+            continue;
         }
         saves.push_back(entry);
     }
@@ -202,11 +258,22 @@ bool SaveGameStore::AutoSave(int checkpoint, const std::string& name, const std:
         return true;
     const std::string imagePath = std::string(kImageFolder) + (image.empty() ? kDefaultImage : image);
 
+    if (static_cast<int>(mCheckpoints.size()) >= kMaxCheckpoints)
+    {
+        VX::System::CPrint("SaveGameStore::AutoSave(): checkpoint %d was not saved, this play has saved %d already",
+                           checkpoint, kMaxCheckpoints);
+        HandMessageToInterfaceNow(LocaleTable::Get().GetText("GAME NOT SAVED!", 3));
+        return false;
+    }
+
     // Counted and remembered first, as the header carries both; a save that
     // fails takes them back, so that reaching the checkpoint again saves.
     mCheckpoints.push_back(checkpoint);
     ++mSaveCount;
-    const std::string path = GetSlotPath(mSaveCount);
+    // Past the last listed slot the newest checkpoint replaces it: no play
+    // fills the folder with slots the dialog cannot offer.
+    const int written = std::min<int>(mSaveCount, kListedSlots);
+    const std::string path = GetSlotPath(written);
     CreateDirectoryPath(path);
     if (!WriteFile(path, true, name, imagePath))
     {
@@ -218,7 +285,7 @@ bool SaveGameStore::AutoSave(int checkpoint, const std::string& name, const std:
     }
 
     // An absent later slot is no failure.
-    for (int slot = mSaveCount + 1; slot <= kLastSlot; ++slot)
+    for (int slot = written + 1; slot <= kLastSlot; ++slot)
         std::remove(GetSlotPath(slot).c_str());
 
     HandMessageToInterfaceNow(LocaleTable::Get().GetText("GAME SAVED!", 3));
@@ -267,11 +334,8 @@ void SaveGameStore::WriteHeader(Archive& archive, const std::string& name, const
         archive << checkpoint;
 }
 
-bool SaveGameStore::WriteState(Archive& archive)
+void SaveGameStore::WriteBuildings(Archive& archive)
 {
-    mOverrun = false;
-    const int none = -1;
-
     // The buildings' own records come with the buildings and businesses.
     for (Building* building : gBuildings)
     {
@@ -280,8 +344,11 @@ bool SaveGameStore::WriteState(Archive& archive)
         archive << building->GetRootTile();
         building->Store(archive);
     }
-    archive << VX::Vec2i(-1, -1) << kBuildingsEnd;
+    archive << VX::Vec2i(-1, -1);
+}
 
+void SaveGameStore::WriteVehicles(Archive& archive)
+{
     // A destroyed vehicle is not stored: it would only burn out again.
     for (Vehicle* vehicle : gVehicles)
     {
@@ -291,8 +358,11 @@ bool SaveGameStore::WriteState(Archive& archive)
         FixedSection record(archive, kVehicleSection, mOverrun);
         vehicle->Save(archive);
     }
-    archive << none << kVehiclesEnd;
+    archive << -1;
+}
 
+void SaveGameStore::WriteUnits(Archive& archive)
+{
     // The unit status and the contract manager's list come with their
     // owners; until then the type, the hit points and the relatives decide.
     // The wives come last: one who was hidden with her capo is loaded
@@ -318,8 +388,11 @@ bool SaveGameStore::WriteState(Archive& archive)
             unit->SaveUnit(archive);
         }
     }
-    archive << none << kUnitsEnd;
+    archive << -1;
+}
 
+void SaveGameStore::WriteRelatives(Archive& archive)
+{
     // The profile's spouse and children count from the second level on;
     // every level is the first until the map selection names it.
     Character* spouse = gFamilies[0].GetSpouse();
@@ -331,39 +404,56 @@ bool SaveGameStore::WriteState(Archive& archive)
             static_cast<Mafioso*>(spouse)->SaveUnit(archive);
     }
     else
-        archive << none;
+        archive << -1;
     for (int slot = 0; slot < kNumChildSlots; ++slot)
-        archive << none;
-    archive << kRelativesEnd;
+        archive << -1;
+}
 
+void SaveGameStore::WriteFamilies(Archive& archive)
+{
     for (const Family& family : gFamilies)
         family.StoreSavegameBlock(archive);
-    archive << kFamiliesEnd;
+}
 
+void SaveGameStore::WriteHints(Archive& archive)
+{
     // No hint lines are kept: the count is 0.
-    archive << 0 << kHintsEnd;
+    archive << 0;
+}
+
+void SaveGameStore::WriteMissionGraph(Archive& archive)
+{
     gMissionManager.WriteSavedPosition(archive);
-    archive << kMissionEnd;
+}
 
+void SaveGameStore::WriteCamera(Archive& archive)
+{
+    FixedSection record(archive, kCameraSection, mOverrun);
+    if (gRtsCamera != nullptr)
     {
-        FixedSection record(archive, kCameraSection, mOverrun);
-        if (gRtsCamera != nullptr)
-        {
-            archive << gRtsCamera->GetPosition() << gRtsCamera->GetPointAtHeight(0.0f) << gRtsCamera->mYaw
-                    << gRtsCamera->mPitch << gRtsCamera->mRoll << gRtsCamera->mZoom;
-        }
+        archive << gRtsCamera->GetPosition() << gRtsCamera->GetPointAtHeight(0.0f) << gRtsCamera->mYaw
+                << gRtsCamera->mPitch << gRtsCamera->mRoll << gRtsCamera->mZoom;
     }
-    archive << kCameraEnd;
+}
 
+void SaveGameStore::WriteStatistics(Archive& archive)
+{
+    // The end marker is the section's own: a file from before the statistics
+    // were kept has it alone, which the reader and the check tell apart.
     gGameStatistics.Serialize(archive);
     archive << kStatisticsEnd;
+}
 
+void SaveGameStore::WriteFog(Archive& archive)
+{
     if (gTileEngine != nullptr && gTileEngine->mFog != nullptr)
         gTileEngine->mFog->Store(archive);
     else
         archive << 0;
-    archive << kFogEnd;
+}
 
+void SaveGameStore::WriteExploration(Archive& archive)
+{
     if (gMap != nullptr)
     {
         archive << gMap->GetWidth() * gMap->GetHeight();
@@ -371,17 +461,34 @@ bool SaveGameStore::WriteState(Archive& archive)
     }
     else
         archive << 0;
-    archive << kExploredEnd;
+}
 
+void SaveGameStore::WriteHour(Archive& archive)
+{
     // No meaning is given to the world's flag byte.
-    archive << gGameTime.GetHourOfDay() << char(0) << kFinalMarker;
+    archive << gGameTime.GetHourOfDay() << char(0);
+}
 
+void SaveGameStore::WriteWorldTags(Archive& archive)
+{
     // The world-state tags that the scripts set, each with the value 1 (a
     // defined tag) that the section's pairs carry.
     archive << static_cast<int>(gWorldScriptTags.size());
     for (const std::string& tag : gWorldScriptTags)
         archive << tag << 1;
+}
 
+bool SaveGameStore::WriteState(Archive& archive)
+{
+    mOverrun = false;
+    for (const SaveGameSections::Section& section : SaveGameSections::kSections)
+    {
+        if (!section.Holds(kVersion))
+            continue;
+        (this->*section.write)(archive);
+        if (section.end != 0)
+            archive << section.end;
+    }
     if (mOverrun)
         VX::System::CPrint("SaveGameStore::WriteState(): a record ran past the end of its section");
     return !mOverrun && archive.IsGood();
@@ -420,7 +527,7 @@ namespace
 {
 // The limits of what a game writes: a count or value past them is damage,
 // not a game to play.
-const int kMaxCheckpoints = 1000;
+const int kMaxCheckpoints = SaveGameStore::kMaxCheckpoints;
 const int kMaxRecords = 4096;
 const int kMaxText = 4096;
 const int kMaxCells = 1 << 22;
@@ -437,6 +544,7 @@ public:
     struct Refusal
     {
         std::string why;
+        bool tooManyUnits = false;
     };
 
     SlotWalker(const std::vector<uint8_t>& bytes, size_t end) : mBytes(bytes), mEnd(end) {}
@@ -534,7 +642,7 @@ void WalkUnitRecordStart(SlotWalker& in)
 
 const int kUnitRecordStart = 5 * 4;
 
-void WalkRecords(SlotWalker& in)
+void WalkBuildings(SlotWalker& in)
 {
     for (int count = 0;; ++count)
     {
@@ -552,7 +660,10 @@ void WalkRecords(SlotWalker& in)
                                                    float(x) * kTileSize >= width ? x : y));
         in.Skip(SaveGameStore::kBuildingSection, "buildings");
     }
-    in.Marker(kBuildingsEnd, "buildings");
+}
+
+void WalkVehicles(SlotWalker& in)
+{
     for (int count = 0; in.Type("vehicle", VEHICLE_TYPE_COUNT) != -1; ++count)
     {
         if (count >= kMaxRecords)
@@ -563,18 +674,28 @@ void WalkRecords(SlotWalker& in)
         WalkPlace(x, z, false, "vehicle position");
         in.Skip(SaveGameStore::kVehicleSection, "vehicles");
     }
-    in.Marker(kVehiclesEnd, "vehicles");
+}
+
+void WalkUnits(SlotWalker& in)
+{
     for (int count = 0; in.Type("family unit", CHARACTER_TYPE_COUNT) != -1; ++count)
     {
-        if (count >= kMaxRecords)
-            SlotWalker::Refuse("the family units are more than a game has");
+        // Every unit takes an id of the character table, and a load that ran
+        // out of ids would play on with part of the families.
+        if (count >= World::kCharacterTableSize)
+            throw SlotWalker::Refusal{"the family units are more than the " +
+                                          std::to_string(World::kCharacterTableSize) + " characters a game holds",
+                                      true};
         in.Need(SaveGameStore::kUnitSection, "family units");
         in.Type("family unit", CHARACTER_TYPE_COUNT);
         in.Int("family units");
         WalkUnitRecordStart(in);
         in.Skip(SaveGameStore::kUnitSection - 8 - kUnitRecordStart, "family units");
     }
-    in.Marker(kUnitsEnd, "family units");
+}
+
+void WalkRelatives(SlotWalker& in)
+{
     if (in.Type("spouse", CHARACTER_TYPE_COUNT) != -1)
     {
         in.Need(SaveGameStore::kUnitSection, "spouse record");
@@ -591,13 +712,22 @@ void WalkRecords(SlotWalker& in)
             in.Skip(SaveGameStore::kUnitSection - kUnitRecordStart, "child records");
         }
     }
-    in.Marker(kRelativesEnd, "relatives");
+}
+
+void WalkFamilies(SlotWalker& in)
+{
     in.Skip(size_t(Family::kNumFamilies) * SaveGameStore::kFamilySection, "families");
-    in.Marker(kFamiliesEnd, "families");
+}
+
+void WalkHints(SlotWalker& in)
+{
     const int hints = in.Count("hint lines", kMaxRecords);
     for (int i = 0; i < hints; ++i)
         in.Text("hint lines");
-    in.Marker(kHintsEnd, "hint lines");
+}
+
+void WalkMissionGraph(SlotWalker& in)
+{
     const uint8_t mission = in.Byte("mission graph");
     if (mission > 1)
         SlotWalker::Refuse("the mission graph's flag is out of range");
@@ -611,28 +741,47 @@ void WalkRecords(SlotWalker& in)
             in.Int("mission graph");
         }
     }
-    in.Marker(kMissionEnd, "mission graph");
+}
+
+void WalkCamera(SlotWalker& in)
+{
     for (int i = 0; i < 10; ++i)
         in.Float("camera", kMaxCoordinate);
     in.Skip(SaveGameStore::kCameraSection - 40, "camera");
-    in.Marker(kCameraEnd, "camera");
+}
+
+void WalkStatistics(SlotWalker& in)
+{
     // A file from before the statistics were kept has their end marker alone.
     if (in.Int("statistics") != kStatisticsEnd)
     {
         in.Skip(GameStatistics::kStoredBytes - 4, "statistics");
         in.Marker(kStatisticsEnd, "statistics");
     }
+}
+
+void WalkFog(SlotWalker& in)
+{
     const int fog = in.Count("fog of war", kMaxCells);
     in.Skip(size_t(fog) * 4, "fog of war");
-    in.Marker(kFogEnd, "fog of war");
+}
+
+void WalkExploration(SlotWalker& in)
+{
     const int cells = in.Count("explored cells", kMaxCells);
     in.Skip(size_t(cells) * MapElement::kNumSlots, "explored cells");
-    in.Marker(kExploredEnd, "explored cells");
+}
+
+void WalkHour(SlotWalker& in)
+{
     const float hour = in.Float("hour of day", 24.0f);
     if (hour < 0.0f)
         SlotWalker::Refuse("the hour of day is out of range");
     in.Byte("hour of day");
-    in.Marker(kFinalMarker, "hour of day");
+}
+
+void WalkWorldTags(SlotWalker& in)
+{
     // A file from before the tags had their section ends at the final marker.
     if (in.Left() == 0)
         return;
@@ -641,6 +790,51 @@ void WalkRecords(SlotWalker& in)
     {
         in.Text("world-state tags");
         in.Int("world-state tags");
+    }
+}
+} // namespace
+
+namespace
+{
+const uint32_t kFirst = SaveGameStore::kFirstVersion;
+const uint32_t kNever = 0xFFFFFFFFu;
+} // namespace
+
+const SaveGameSections::Section SaveGameSections::kSections[SaveGameSections::kCount] = {
+    {"buildings", kBuildingsEnd, kFirst, kNever, &SaveGameStore::WriteBuildings, &SaveGameStore::ReadBuildings,
+     &WalkBuildings},
+    {"vehicles", kVehiclesEnd, kFirst, kNever, &SaveGameStore::WriteVehicles, &SaveGameStore::ReadVehicles,
+     &WalkVehicles},
+    {"family units", kUnitsEnd, kFirst, kNever, &SaveGameStore::WriteUnits, &SaveGameStore::ReadUnits, &WalkUnits},
+    {"relatives", kRelativesEnd, kFirst, kNever, &SaveGameStore::WriteRelatives, &SaveGameStore::ReadRelatives,
+     &WalkRelatives},
+    {"families", kFamiliesEnd, kFirst, kNever, &SaveGameStore::WriteFamilies, &SaveGameStore::ReadFamilies,
+     &WalkFamilies},
+    {"hint lines", kHintsEnd, kFirst, kNever, &SaveGameStore::WriteHints, &SaveGameStore::ReadHints, &WalkHints},
+    {"mission graph", kMissionEnd, kFirst, kNever, &SaveGameStore::WriteMissionGraph,
+     &SaveGameStore::ReadMissionGraph, &WalkMissionGraph},
+    {"camera", kCameraEnd, kFirst, kNever, &SaveGameStore::WriteCamera, &SaveGameStore::ReadCamera, &WalkCamera},
+    {"statistics", 0, kFirst, kNever, &SaveGameStore::WriteStatistics, &SaveGameStore::ReadStatistics,
+     &WalkStatistics},
+    {"fog of war", kFogEnd, kFirst, kNever, &SaveGameStore::WriteFog, &SaveGameStore::ReadFog, &WalkFog},
+    {"explored cells", kExploredEnd, kFirst, kNever, &SaveGameStore::WriteExploration,
+     &SaveGameStore::ReadExploration, &WalkExploration},
+    {"hour of day", kFinalMarker, kFirst, kNever, &SaveGameStore::WriteHour, &SaveGameStore::ReadHour, &WalkHour},
+    {"world-state tags", 0, kFirst, kNever, &SaveGameStore::WriteWorldTags, &SaveGameStore::ReadWorldTags,
+     &WalkWorldTags},
+};
+
+namespace
+{
+void WalkRecords(SlotWalker& in, uint32_t version)
+{
+    for (const SaveGameSections::Section& section : SaveGameSections::kSections)
+    {
+        if (!section.Holds(version))
+            continue;
+        section.walk(in);
+        if (section.end != 0)
+            in.Marker(section.end, section.name);
     }
     if (in.Left() != 0)
         SlotWalker::Refuse("bytes follow the last record");
@@ -665,9 +859,51 @@ std::unique_ptr<ReadLimits::Ground> SaveGameStore::MapGround()
         static_cast<float>(width) * kTileSize, static_cast<float>(height) * kTileSize, kTileSize));
 }
 
+std::string SaveGameStore::VersionText(uint32_t version)
+{
+    return std::to_string(version >> 16) + "." + std::to_string(version & 0xFFFFu);
+}
+
+std::string SaveGameStore::ScreenText(const Refusal& refusal)
+{
+    LocaleTable& texts = LocaleTable::Get();
+    const int frontEnd = 7;
+    switch (refusal.kind)
+    {
+    case Refusal::TOO_MANY_UNITS:
+        return texts.GetText("This savegame holds more units than a game can play.", frontEnd);
+    case Refusal::OTHER_VERSION:
+    {
+        const std::string format =
+            texts.GetText("This savegame is of version %s; this game reads savegames of version %s.", frontEnd);
+        const std::string theirs = VersionText(refusal.version);
+        const std::string ours = VersionText(kVersion);
+        // The translation is a file of ours, but only two texts go in, each in its place.
+        const size_t first = format.find("%s");
+        const size_t second = first == std::string::npos ? std::string::npos : format.find("%s", first + 2);
+        if (second == std::string::npos)
+            return format + " (" + theirs + ", " + ours + ")";
+        return format.substr(0, first) + theirs + format.substr(first + 2, second - first - 2) + ours +
+               format.substr(second + 2);
+    }
+    case Refusal::DAMAGED:
+    default:
+        return texts.GetText("This savegame is damaged and cannot be loaded.", frontEnd);
+    }
+}
+
 bool SaveGameStore::Check(const std::string& path, std::string& reason)
 {
-    reason.clear();
+    Refusal refusal;
+    const bool read = Check(path, refusal);
+    reason = refusal.reason;
+    return read;
+}
+
+bool SaveGameStore::Check(const std::string& path, Refusal& result)
+{
+    result = Refusal();
+    std::string& reason = result.reason;
     std::vector<uint8_t> bytes;
     {
         Archive archive(path, Archive::MODE_LOAD);
@@ -711,22 +947,35 @@ bool SaveGameStore::Check(const std::string& path, std::string& reason)
         }
     }
     SlotWalker in(bytes, end);
+    // A state file without the header is of this version.
+    uint32_t fileVersion = kVersion;
     try
     {
         if (path.find("profiles") != std::string::npos)
         {
-            if (in.Int("header") != static_cast<int32_t>(kTag) || in.Int("header") != static_cast<int32_t>(kVersion))
-                SlotWalker::Refuse("it is no savegame of this version");
+            if (in.Int("header") != static_cast<int32_t>(kTag))
+                SlotWalker::Refuse("it is no savegame");
+            const uint32_t version = static_cast<uint32_t>(in.Int("header"));
+            fileVersion = version;
+            if (version < kFirstVersion || version > kVersion)
+            {
+                result.kind = Refusal::OTHER_VERSION;
+                result.version = version;
+                SlotWalker::Refuse("it is a savegame of version " + VersionText(version) +
+                                   ", this game reads version " + VersionText(kVersion));
+            }
             in.Text("header");
             in.Text("header");
             const int checkpoints = in.Count("checkpoint", kMaxCheckpoints);
             in.Skip(size_t(checkpoints) * 4, "checkpoints");
         }
-        WalkRecords(in);
+        WalkRecords(in, fileVersion);
     }
     catch (const SlotWalker::Refusal& refusal)
     {
         reason = refusal.why;
+        if (refusal.tooManyUnits)
+            result.kind = Refusal::TOO_MANY_UNITS;
         return false;
     }
     return true;
@@ -736,13 +985,14 @@ bool SaveGameStore::Load(const std::string& path)
 {
     Archive archive(path, Archive::MODE_LOAD);
     std::string refusal;
+    uint32_t version = kVersion;
     if (!archive.IsOpen())
         refusal = "cannot open " + path;
     else
     {
         try
         {
-            if (!ReadHeader(archive, nullptr, nullptr))
+            if (!ReadHeader(archive, nullptr, nullptr, false, &version))
                 refusal = path + " is no savegame of this version";
             else
             {
@@ -763,7 +1013,7 @@ bool SaveGameStore::Load(const std::string& path)
     if (refusal.empty())
     {
         const ReadLimits::Source source(path);
-        return ReadState(archive);
+        return ReadState(archive, version);
     }
     // The game start refuses such a file before it prepares a loaded game;
     // a world prepared all the same still gets its civilians.
@@ -780,7 +1030,7 @@ void SaveGameStore::FinishReading()
     World::StopUpdating();
 }
 
-bool SaveGameStore::ReadState(Archive& archive)
+bool SaveGameStore::ReadState(Archive& archive, uint32_t version)
 {
     // What was saved stands on the map the level has just built, as the
     // check before the start required.
@@ -789,7 +1039,7 @@ bool SaveGameStore::ReadState(Archive& archive)
     bool complete = false;
     try
     {
-        ReadRecords(archive);
+        ReadRecords(archive, version);
         complete = true;
     }
     catch (const StopReading&)
@@ -806,36 +1056,40 @@ bool SaveGameStore::ReadState(Archive& archive)
     return complete;
 }
 
-void SaveGameStore::ReadRecords(Archive& archive)
+void SaveGameStore::ReadRecords(Archive& archive, uint32_t version)
 {
-    ReadBuildings(archive);
-    archive.ReadInt();
-    ReadVehicles(archive);
-    archive.ReadInt();
-    ReadUnits(archive);
-    archive.ReadInt();
-    ReadRelatives(archive);
-    archive.ReadInt();
+    for (const SaveGameSections::Section& section : SaveGameSections::kSections)
+    {
+        if (!section.Holds(version))
+            continue;
+        (this->*section.read)(archive);
+        if (section.end != 0)
+        {
+            Need(archive, 4, section.name);
+            archive.ReadInt();
+        }
+    }
+}
+
+void SaveGameStore::ReadFamilies(Archive& archive)
+{
     for (Family& family : gFamilies)
     {
         if (!family.LoadSavegameBlock(archive))
             throw Archive::Error("a family's section holds bad data");
     }
-    Need(archive, 4, "families");
-    archive.ReadInt();
+}
+
+void SaveGameStore::ReadHints(Archive& archive)
+{
     // The pause menu's hint lines come with the in-game interface.
     const int hints = archive.ReadCount(4);
     for (int i = 0; i < hints; ++i)
         archive.ReadString();
-    Need(archive, 4, "hint lines");
-    archive.ReadInt();
-    ReadMissionGraph(archive);
-    Need(archive, 4, "mission graph");
-    archive.ReadInt();
-    ReadCamera(archive);
-    Need(archive, 4, "camera");
-    archive.ReadInt();
-    ReadStatistics(archive);
+}
+
+void SaveGameStore::ReadFog(Archive& archive)
+{
     Need(archive, 4, "fog of war");
     if (gTileEngine != nullptr && gTileEngine->mFog != nullptr)
         gTileEngine->mFog->Load(archive);
@@ -844,16 +1098,13 @@ void SaveGameStore::ReadRecords(Archive& archive)
         const int states = archive.ReadCount(4);
         SkipBytes(archive, states * 4);
     }
-    Need(archive, 4, "fog of war");
-    archive.ReadInt();
-    ReadExploration(archive);
-    Need(archive, 4, "explored flags");
-    archive.ReadInt();
-    Need(archive, 4 + 1 + 4, "hour of day");
+}
+
+void SaveGameStore::ReadHour(Archive& archive)
+{
+    Need(archive, 4 + 1, "hour of day");
     gGameTime.SetHourOfDay(archive.ReadFloat());
     archive.ReadFlag();
-    archive.ReadInt();
-    ReadWorldTags(archive);
 }
 
 void SaveGameStore::ReadBuildings(Archive& archive)

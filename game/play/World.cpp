@@ -56,7 +56,6 @@ TW_IMPLEMENT_SERIAL(World, Serializable, 1)
 
 namespace
 {
-const int kCharacterTableSize = 3000;
 const int kTextCategoryIngameUI = 8;
 const char* const kBulletTexture = "data/effect_textures/particles/bullet.tga";
 const char* const kDefaultSetupScript = "data/lua/mapsetup/stdsetup.lua";

@@ -54,6 +54,8 @@ class World : public Serializable
 public:
     static const int kNumStartPositions = 8;
     static const int kStepLength = 64;
+    // The character ids a game hands out: no more characters play at once.
+    static constexpr int kCharacterTableSize = 3000;
 
     World();
     ~World() override;

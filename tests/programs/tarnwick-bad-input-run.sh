@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The real program, headless, given what a player might download or mistype:
-# - a custom map whose start script saves at a checkpoint, while the profile
-#   holds three saves of the first campaign level: those stay byte for byte,
-#   and the custom map's save goes to the folder of maps outside the campaign;
+# - two custom maps whose start scripts save at a checkpoint, while the
+#   profile holds three saves of the first campaign level: those stay byte
+#   for byte, and each custom map's save goes to a folder of its own, so the
+#   second map's first checkpoint leaves the first map's slot alone; a map
+#   that saves at thirty checkpoints keeps ten slots, the newest in slot 10;
 # - a map whose start script grows without end: stopped at its memory
 #   ceiling with a line, and the game plays;
 # - starts that must be refused (a map ini that does not exist, one of random
@@ -52,8 +54,8 @@ expect_line() {
   grep -qF -- "$2" "$g/console.log" || fail "$1: no \"$2\" in the console log\n$(tail -8 "$g/console.log")"
 }
 
-# Three campaign saves of level 0 in the profile's folder for it, and a custom
-# map that copies the sample city and saves from its start script.
+# Three campaign saves of level 0 in the profile's folder for it, and custom
+# maps that copy the sample city and save from their start scripts.
 make_game autosave
 # The first start makes the player's profile; its number and difficulty name
 # the campaign's folder.
@@ -67,19 +69,45 @@ for slot in 1 2 3; do
   head -c $((1000 + slot)) /dev/urandom >"$profile_folder/levelID_0/$slot.dat"
 done
 cp -r "$profile_folder/levelID_0" "$work/autosave/campaign-before"
-mkdir -p "$g/Custom/savingtown"
-sed 's|^Setup=data/lua/mapsetup/stdsetup.lua|Setup=Custom/savingtown/setup.lua|' \
-  "$g/data/maps/samplecity/samplecity.ini" >"$g/Custom/savingtown/map.ini"
-grep -q "Setup=Custom/savingtown/setup.lua" "$g/Custom/savingtown/map.ini" || fail "the sample city has no setup script"
-{ cat "$g/data/lua/mapsetup/stdsetup.lua"; printf '\nrk.autosave(1, "Saving Town", "")\n'; } \
-  >"$g/Custom/savingtown/setup.lua"
+# custom_map NAME LUA: a custom map that copies the sample city and runs LUA
+# after the standard set-up.
+custom_map() {
+  mkdir -p "$g/Custom/$1"
+  sed "s|^Setup=data/lua/mapsetup/stdsetup.lua|Setup=Custom/$1/setup.lua|" \
+    "$g/data/maps/samplecity/samplecity.ini" >"$g/Custom/$1/map.ini"
+  grep -q "Setup=Custom/$1/setup.lua" "$g/Custom/$1/map.ini" || fail "the sample city has no setup script"
+  { cat "$g/data/lua/mapsetup/stdsetup.lua"; printf '\n%s\n' "$2"; } >"$g/Custom/$1/setup.lua"
+}
+# save_folder NAME: the one folder of the profile whose slot 1 holds NAME.
+save_folder() {
+  local found
+  found=$(grep -lF -- "$1" "$profile_folder"/*/1.dat 2>/dev/null)
+  [ "$(printf '%s\n' "$found" | grep -c .)" -eq 1 ] ||
+    fail "autosave: slot 1 of \"$1\" is in no single folder: $found\n$(find "$g/profiles" -name '*.dat')"
+  dirname "$found"
+}
+custom_map savingtown 'rk.autosave(1, "Saving Town", "")'
+custom_map savingharbour 'rk.autosave(1, "Saving Harbour", "")'
+custom_map savingmore 'for i = 1, 30 do rk.autosave(i, "Checkpoint " .. i .. " of thirty", "") end'
 run_game autosave "game.skirmish Custom/savingtown/map.ini 20" 0
 expect_line autosave "20 steps played past the pre-simulation, quitting"
+town=$(save_folder "Saving Town")
+cp "$town/1.dat" "$work/autosave/town-before.dat"
+run_game autosave "game.skirmish Custom/savingharbour/map.ini 20" 0
+expect_line autosave "20 steps played past the pre-simulation, quitting"
+harbour=$(save_folder "Saving Harbour")
+[ "$town" != "$harbour" ] || fail "autosave: two custom maps share the save folder $town"
+cmp -s "$town/1.dat" "$work/autosave/town-before.dat" ||
+  fail "autosave: the second custom map's checkpoint changed the first map's slot"
 diff -r "$work/autosave/campaign-before" "$profile_folder/levelID_0" >/dev/null ||
   fail "autosave: the campaign's saves of level 0 changed\n$(ls -l "$profile_folder/levelID_0")"
-[ -s "$profile_folder/levelID_-1/1.dat" ] ||
-  fail "autosave: no save of the custom map\n$(find "$g/profiles" -name '*.dat')"
-echo "autosave: the campaign's three saves are intact, the custom map saved under level -1"
+run_game autosave "game.skirmish Custom/savingmore/map.ini 20" 0
+more=$(save_folder "Checkpoint 1 of thirty")
+slots=$(ls "$more" | grep -c '\.dat$')
+[ "$slots" -eq 10 ] || fail "autosave: thirty checkpoints left $slots slots, not 10\n$(ls "$more")"
+grep -qF "Checkpoint 30 of thirty" "$more/10.dat" || fail "autosave: slot 10 does not hold the newest checkpoint"
+[ ! -e "$more/11.dat" ] || fail "autosave: slot 11 was written"
+echo "autosave: the campaign's three saves are intact, each custom map saved in a folder of its own, thirty checkpoints kept ten slots"
 
 # A map whose start script, once the families are set up, doubles a string
 # for ever: the script is stopped at the ceiling of its memory with a line,

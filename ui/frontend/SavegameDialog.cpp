@@ -182,7 +182,7 @@ void SavegameDialog::Show(int mode)
 
     // The level's starting points; beyond five, the five newest, so that the
     // latest progress can always be taken up again.
-    const std::vector<std::pair<std::string, std::string>> saves = gSaveGameStore.ListSaves();
+    const std::vector<SaveGameStore::ListedSave> saves = gSaveGameStore.ListSaves();
     const int count = static_cast<int>(saves.size());
     const int shown = std::min(count, kShownSaves);
     const int first = count - shown;
@@ -216,12 +216,12 @@ void SavegameDialog::Show(int mode)
     for (int i = 0; i < shown; ++i)
     {
         const int k = i + 1;
-        const std::pair<std::string, std::string>& save = saves[static_cast<size_t>(first + i)];
+        const SaveGameStore::ListedSave& save = saves[static_cast<size_t>(first + i)];
         std::snprintf(number, sizeof(number), "%d", i + 2);
-        mEntryLabels[k]->SetText(std::string(number) + ".   " + texts.GetText(save.first, kTextSavePoint));
-        mEntryImages[k] = new ImageRect(save.second, 0, 0, 151, 174);
+        mEntryLabels[k]->SetText(std::string(number) + ".   " + texts.GetText(save.name, kTextSavePoint));
+        mEntryImages[k] = new ImageRect(save.image, 0, 0, 151, 174);
         mEntryButtons[k]->SetVisible(true);
-        mEntrySlots[k] = first + i + 1;
+        mEntrySlots[k] = save.slot;
     }
 
     mPreview = new VX::Widget(mRoot);
@@ -350,19 +350,18 @@ void SavegameDialog::Start()
     // it: the player stays in the dialog and may choose another.
     // What the slot holds must stand on its level's map: the map on screen
     // in a running game, the chosen map from the menus.
-    std::string reason;
+    SaveGameStore::Refusal refusal;
     bool refused = false;
     {
         const std::unique_ptr<ReadLimits::Ground> ground = SaveGameStore::MapGround();
-        refused = slot > 0 && !SaveGameStore::Check(gSaveGameStore.GetSlotPath(slot), reason);
+        refused = slot > 0 && !SaveGameStore::Check(gSaveGameStore.GetSlotPath(slot), refusal);
     }
     if (refused)
     {
         VX::System::CPrint("SavegameDialog::Start(): %s cannot be loaded: %s",
-                           gSaveGameStore.GetSlotPath(slot).c_str(), reason.c_str());
+                           gSaveGameStore.GetSlotPath(slot).c_str(), refusal.reason.c_str());
         SafeDelete(mRefusal);
-        mRefusal = MessageDialog::Show(LocaleTable::Get().GetText("This savegame is damaged and cannot be loaded.",
-                                                                  kTextFrontEnd),
+        mRefusal = MessageDialog::Show(SaveGameStore::ScreenText(refusal),
                                        MessageDialog::KIND_OK, mMode == MODE_CAMPAIGN ? gFrontEndLayer : gPauseLayer,
                                        "Impact", 29, "Impact", 29, kCream, kWhite, kLightBlue);
         return;

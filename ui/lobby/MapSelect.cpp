@@ -418,8 +418,9 @@ bool MapSelect::OnMapData(const std::string& announced)
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = mCurrentMap >= 0 ? VX::IniFile::Open(name) : nullptr;
     // The level's checkpoints go to its own folder; a custom map, listed
-    // without a level id, has -1.
+    // without a level id, has -1 and a folder named by its map ini.
     gSaveGameStore.SetLevelID(GetCurrentLevelID());
+    gSaveGameStore.SetMapPath(mCurrentMap >= 0 ? name : std::string());
 
     SafeDelete(mPictureImage);
     if (mCurrentMap < 0)

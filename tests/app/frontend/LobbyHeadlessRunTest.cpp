@@ -177,6 +177,64 @@ protected:
         char* argv[] = {program, nullptr};
         return GameMain(1, argv, [&shell](const MenuPass& menus) { return shell.RunMenus(menus); });
     }
+    // From the campaign screen the player accepts the level and chooses
+    // slot 1, holding slot: the text of the refusal on screen, and whether a
+    // game had started by then. The run then goes back and quits.
+    int RefuseSlotOnScreen(const std::vector<uint8_t>& slot, std::string& refusalText, bool& startedAtRefusal,
+                           DrivenShell*& ran)
+    {
+        mShell.reset(new DrivenShell([&](MenuDriver& driver) {
+            OpenSinglePlayerItem(driver, "CAMPAIGN");
+            driver.WaitFor("the campaign screen with its level unlocked", []() {
+                CampaignSelectScreen* screen = gMainMenu->GetCampaignSelectScreen();
+                return screen != nullptr && screen->GetAcceptButton()->IsEnabled();
+            });
+            driver.Do("the refused slot saved as slot 1", [&slot]() {
+                std::filesystem::create_directories(gSaveGameStore.GetSaveFolder());
+                TestSupport::WriteFile(gSaveGameStore.GetSlotPath(1), std::string(slot.begin(), slot.end()));
+            });
+            driver.Click("accept", []() {
+                CampaignSelectScreen* screen = gMainMenu->GetCampaignSelectScreen();
+                return screen != nullptr ? screen->GetAcceptButton() : nullptr;
+            });
+            driver.WaitFor("the savegame dialog with slot 1 chosen", []() {
+                return gSavegameDialog.IsShown() && gSavegameDialog.GetEntrySlot(gSavegameDialog.GetSelected()) == 1;
+            });
+            driver.Click("the dialog's START", []() {
+                return gSavegameDialog.IsShown() ? gSavegameDialog.GetStartButton() : nullptr;
+            });
+            driver.WaitFor("the refusal on screen", [&]() {
+                MessageDialog* refusal = gSavegameDialog.GetRefusal();
+                if (refusal == nullptr || !refusal->IsVisible())
+                    return false;
+                refusalText = refusal->GetTextLabel()->GetText();
+                startedAtRefusal = (gServer != nullptr && gServer->IsStarted()) || gGame->IsLoading() ||
+                                   !gSavegameDialog.IsShown();
+                return true;
+            });
+            driver.Click("the refusal's OK", []() {
+                MessageDialog* refusal = gSavegameDialog.GetRefusal();
+                return refusal != nullptr && !refusal->GetButtons().empty() ? refusal->GetButtons()[0] : nullptr;
+            });
+            driver.WaitFor("the box gone", []() { return gSavegameDialog.GetRefusal() == nullptr; });
+            driver.WaitFor("the dialog still there, no game started", []() {
+                return gSavegameDialog.IsShown() && !gGame->IsLoading() && gServer != nullptr && !gServer->IsStarted();
+            });
+            driver.Click("the dialog's BACK", []() {
+                return gSavegameDialog.IsShown() ? gSavegameDialog.GetBackButton() : nullptr;
+            });
+            driver.WaitFor("the campaign screen again", []() {
+                return !gSavegameDialog.IsShown() && gMainMenu->GetCampaignSelectScreen() != nullptr;
+            });
+            driver.Hover("the OPTIONS column", []() { return MenuDriver::FindByCaption("OPTIONS"); });
+            driver.ClickCaption("QUIT");
+            driver.WaitFor("the quit question", []() { return gMainMenu->GetQuitQuestion() != nullptr; });
+            driver.ClickCaption("OK");
+        }, kDeadline));
+        ran = mShell.get();
+        return Run(*mShell);
+    }
+    std::unique_ptr<DrivenShell> mShell;
     std::unique_ptr<TestSupport::TempFolder> mFolder;
 };
 } // namespace
@@ -227,7 +285,8 @@ TEST_F(LobbyHeadlessRun, CampaignAcceptWithoutSavegamesPlaysTheFirstLevel)
 // A campaign slot, sound to its last byte and sealed with its check value,
 // whose one gunman stands at x 5000: a city away from any map of ours. Only
 // the records up to the gunman are there; the check refuses the slot there.
-std::vector<uint8_t> SlotWithAGunmanOffTheMap()
+// units gunmen of family 0 at (x, 12), in a slot of the version given.
+std::vector<uint8_t> SlotWithGunmen(int units, float x, uint32_t version = SaveGameStore::kVersion)
 {
     std::vector<uint8_t> bytes;
     const auto i32 = [&bytes](int32_t value) {
@@ -244,20 +303,28 @@ std::vector<uint8_t> SlotWithAGunmanOffTheMap()
         bytes.insert(bytes.end(), t.begin(), t.end());
     };
     i32(int32_t(SaveGameStore::kTag));
-    i32(int32_t(SaveGameStore::kVersion));
+    i32(int32_t(version));
     text("Far away");
     text("savegame_file_dummy.png");
     i32(0);                          // no checkpoints
     i32(-1), i32(-1), i32(0x0FEDEABF); // no buildings
     i32(-1), i32(0x0FEDEABC);          // no vehicles
-    // A gunman of family 0, as a family unit's record starts.
-    const size_t unit = bytes.size();
-    i32(GUNMAN), i32(-1), i32(0), i32(0), i32(0), f32(5000.0f), f32(12.0f), f32(1.0f);
-    bytes.resize(unit + 4 + 100, 0);
+    // Gunmen of family 0, as a family unit's record starts.
+    for (int k = 0; k < units; ++k)
+    {
+        const size_t unit = bytes.size();
+        i32(GUNMAN), i32(-1), i32(0), i32(0), i32(0), f32(x), f32(12.0f), f32(1.0f);
+        bytes.resize(unit + 4 + 100, 0);
+    }
     const uint32_t check = SaveGameStore::CheckValue(bytes.data(), bytes.size());
     i32(SaveGameStore::kCheckMarker);
     i32(int32_t(check));
     return bytes;
+}
+
+std::vector<uint8_t> SlotWithAGunmanOffTheMap()
+{
+    return SlotWithGunmen(1, 5000.0f);
 }
 
 // From the campaign screen the player chooses a slot whose gunman stands off
@@ -268,56 +335,9 @@ TEST_F(LobbyHeadlessRun, ASlotWhoseGunmanStandsOffTheMapIsRefusedOnScreenAndTheD
 {
     std::string refusalText;
     bool startedAtRefusal = true;
-    DrivenShell shell([&](MenuDriver& driver) {
-        OpenSinglePlayerItem(driver, "CAMPAIGN");
-        driver.WaitFor("the campaign screen with its level unlocked", []() {
-            CampaignSelectScreen* screen = gMainMenu->GetCampaignSelectScreen();
-            return screen != nullptr && screen->GetAcceptButton()->IsEnabled();
-        });
-        driver.Do("a saved game in slot 1 whose gunman stands off the map", []() {
-            std::filesystem::create_directories(gSaveGameStore.GetSaveFolder());
-            const std::vector<uint8_t> slot = SlotWithAGunmanOffTheMap();
-            TestSupport::WriteFile(gSaveGameStore.GetSlotPath(1), std::string(slot.begin(), slot.end()));
-        });
-        driver.Click("accept", []() {
-            CampaignSelectScreen* screen = gMainMenu->GetCampaignSelectScreen();
-            return screen != nullptr ? screen->GetAcceptButton() : nullptr;
-        });
-        driver.WaitFor("the savegame dialog with slot 1 chosen", []() {
-            return gSavegameDialog.IsShown() && gSavegameDialog.GetEntrySlot(gSavegameDialog.GetSelected()) == 1;
-        });
-        driver.Click("the dialog's START", []() {
-            return gSavegameDialog.IsShown() ? gSavegameDialog.GetStartButton() : nullptr;
-        });
-        driver.WaitFor("the refusal on screen", [&]() {
-            MessageDialog* refusal = gSavegameDialog.GetRefusal();
-            if (refusal == nullptr || !refusal->IsVisible())
-                return false;
-            refusalText = refusal->GetTextLabel()->GetText();
-            startedAtRefusal = (gServer != nullptr && gServer->IsStarted()) || gGame->IsLoading() ||
-                               !gSavegameDialog.IsShown();
-            return true;
-        });
-        driver.Click("the refusal's OK", []() {
-            MessageDialog* refusal = gSavegameDialog.GetRefusal();
-            return refusal != nullptr && !refusal->GetButtons().empty() ? refusal->GetButtons()[0] : nullptr;
-        });
-        driver.WaitFor("the box gone", []() { return gSavegameDialog.GetRefusal() == nullptr; });
-        driver.WaitFor("the dialog still there, no game started", []() {
-            return gSavegameDialog.IsShown() && !gGame->IsLoading() && gServer != nullptr && !gServer->IsStarted();
-        });
-        driver.Click("the dialog's BACK", []() {
-            return gSavegameDialog.IsShown() ? gSavegameDialog.GetBackButton() : nullptr;
-        });
-        driver.WaitFor("the campaign screen again", []() {
-            return !gSavegameDialog.IsShown() && gMainMenu->GetCampaignSelectScreen() != nullptr;
-        });
-        driver.Hover("the OPTIONS column", []() { return MenuDriver::FindByCaption("OPTIONS"); });
-        driver.ClickCaption("QUIT");
-        driver.WaitFor("the quit question", []() { return gMainMenu->GetQuitQuestion() != nullptr; });
-        driver.ClickCaption("OK");
-    }, kDeadline);
-    const int code = Run(shell);
+    DrivenShell* shellPointer = nullptr;
+    const int code = RefuseSlotOnScreen(SlotWithAGunmanOffTheMap(), refusalText, startedAtRefusal, shellPointer);
+    DrivenShell& shell = *shellPointer;
 
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
@@ -332,6 +352,101 @@ TEST_F(LobbyHeadlessRun, ASlotWhoseGunmanStandsOffTheMapIsRefusedOnScreenAndTheD
     EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
 }
 
+// A slot of more family units than the game's character table holds, sound
+// to its last byte and sealed: the dialog refuses it on screen as too many
+// units, not as damage, before any world starts.
+TEST_F(LobbyHeadlessRun, ASlotOfMoreUnitsThanTheGameHoldsIsRefusedOnScreenAsSuch)
+{
+    std::string refusalText;
+    bool startedAtRefusal = true;
+    DrivenShell* shell = nullptr;
+    const int code = RefuseSlotOnScreen(SlotWithGunmen(World::kCharacterTableSize + 1, 20.0f), refusalText,
+                                        startedAtRefusal, shell);
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell->mDriver->GetFailure().empty()) << shell->mDriver->GetFailure() << "\nafter:\n"
+                                                       << StepsOf(*shell->mDriver);
+    EXPECT_EQ("This savegame holds more units than a game can play.", refusalText);
+    EXPECT_FALSE(startedAtRefusal);
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_NE(std::string::npos, log.find("the family units are more than the 3000 characters a game holds")) << log;
+    EXPECT_EQ(std::string::npos, log.find("character activation failed")) << log;
+    EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}
+
+// A slot of the next version of the game is offered in the dialog and, when
+// chosen, refused on screen with both versions named.
+TEST_F(LobbyHeadlessRun, ASlotOfANewerVersionIsRefusedOnScreenNamingBothVersions)
+{
+    std::string refusalText;
+    bool startedAtRefusal = true;
+    DrivenShell* shell = nullptr;
+    const int code = RefuseSlotOnScreen(SlotWithGunmen(1, 20.0f, SaveGameStore::kVersion + 1), refusalText,
+                                        startedAtRefusal, shell);
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell->mDriver->GetFailure().empty()) << shell->mDriver->GetFailure() << "\nafter:\n"
+                                                       << StepsOf(*shell->mDriver);
+    EXPECT_EQ("This savegame is of version 1.2; this game reads savegames of version 1.1.", refusalText);
+    EXPECT_FALSE(startedAtRefusal);
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_NE(std::string::npos, log.find("it is a savegame of version 1.2, this game reads version 1.1")) << log;
+    EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}
+
+// Slot 1 cut inside its header, slot 2 whole: the campaign's accept shows the
+// dialog with slot 2 offered and chosen, and START plays the level from it.
+TEST_F(LobbyHeadlessRun, ASlotCutInItsHeaderHidesNotTheWholeOneAfterIt)
+{
+    std::string entryText;
+    std::vector<int32_t> loadedCheckpoints;
+    DrivenShell shell([&](MenuDriver& driver) {
+        OpenSinglePlayerItem(driver, "CAMPAIGN");
+        driver.WaitFor("the campaign screen with its level unlocked", []() {
+            CampaignSelectScreen* screen = gMainMenu->GetCampaignSelectScreen();
+            return screen != nullptr && screen->GetAcceptButton()->IsEnabled();
+        });
+        driver.Do("two checkpoints saved, slot 1 then cut to 6 bytes", []() {
+            gSaveGameStore.Clear();
+            gSaveGameStore.AutoSave(1, "First point", "");
+            gSaveGameStore.AutoSave(2, "Second point", "");
+            const std::string first = TestSupport::ReadFile(gSaveGameStore.GetSlotPath(1));
+            TestSupport::WriteFile(gSaveGameStore.GetSlotPath(1), first.substr(0, 6));
+            gSaveGameStore.Clear();
+        });
+        driver.Do("play 300 steps, then quit", []() { gGame->mQuitAfterSteps = 300; });
+        driver.Click("accept", []() {
+            CampaignSelectScreen* screen = gMainMenu->GetCampaignSelectScreen();
+            return screen != nullptr ? screen->GetAcceptButton() : nullptr;
+        });
+        driver.WaitFor("the savegame dialog with slot 2 chosen", [&entryText]() {
+            if (!gSavegameDialog.IsShown() || gSavegameDialog.GetEntrySlot(gSavegameDialog.GetSelected()) != 2)
+                return false;
+            entryText = gSavegameDialog.GetEntryLabel(gSavegameDialog.GetSelected())->GetText();
+            return true;
+        });
+        driver.Click("the dialog's START", []() {
+            return gSavegameDialog.IsShown() ? gSavegameDialog.GetStartButton() : nullptr;
+        });
+        driver.WaitFor("the game runs from the slot", [&loadedCheckpoints]() {
+            if (g_pWorld == nullptr || !g_pWorld->IsInitialized())
+                return false;
+            loadedCheckpoints = gSaveGameStore.GetCheckpoints();
+            return true;
+        });
+    }, kDeadline);
+    const int code = Run(shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    EXPECT_EQ("2.   Second point", entryText);
+    ASSERT_GE(loadedCheckpoints.size(), 2u);
+    EXPECT_EQ(1, loadedCheckpoints[0]);
+    EXPECT_EQ(2, loadedCheckpoints[1]);
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_EQ(std::string::npos, log.find("cannot be loaded")) << log;
+    EXPECT_NE(std::string::npos, log.find("Game::Run(): 300 steps played past the pre-simulation, quitting"));
+    EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}
 // The dialog texts of the sample city's contracts (data/text/icm).
 const std::vector<std::string> kContractTexts = {
     "A buyer across the water wants twenty cases of liquor. Deliver them and $3000 is yours.",

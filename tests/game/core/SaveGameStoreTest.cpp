@@ -217,6 +217,25 @@ TEST_F(SaveGameStoreTest, FolderNamesProfileDifficultyAndLevel)
     ASSERT_TRUE(mStore.AutoSave(2, "Docks", ""));
     EXPECT_TRUE(TestSupport::FileExists("profiles/0_save/difficulty-1/levelID_4/1.dat"));
     EXPECT_FALSE(TestSupport::FileExists(Slot(1)));
+
+    // A map without a level id saves into a folder of its map ini: two maps
+    // never share one, and one map named two ways keeps its own.
+    mStore.SetLevelID(-1);
+    const auto folderOf = [this](const std::string& mapIni) {
+        mStore.SetMapPath(mapIni);
+        return mStore.GetSaveFolder();
+    };
+    const std::string town = folderOf("Custom/savingtown/map.ini");
+    const std::string harbour = folderOf("Custom/savingharbour/map.ini");
+    EXPECT_NE(town, harbour);
+    EXPECT_EQ(town, folderOf("./Custom//savingtown/map.ini"));
+    EXPECT_EQ(town.rfind("profiles/0_save/difficulty-1/map_", 0), 0u) << town;
+    EXPECT_EQ(town.size(), std::string("profiles/0_save/difficulty-1/map_12345678/").size()) << town;
+    // A level keeps its id whatever map it names.
+    mStore.SetLevelID(4);
+    EXPECT_EQ(folderOf("Custom/savingtown/map.ini"), "profiles/0_save/difficulty-1/levelID_4/");
+    mStore.SetLevelID(-1);
+    EXPECT_EQ(folderOf(""), kFolder);
 }
 
 // The game's statistics go into the save and a load gives them back: the
@@ -278,11 +297,12 @@ TEST_F(SaveGameStoreTest, SlotRules)
          {},
          {{1, {1}}, {2, {1, 2}}, {3, {1, 2, 3}}, {4, {1, 2, 3, 4}}, {5, {1, 2, 3, 4, 5}}, {0, {1, 2, 3, 4, 5}},
           {-2, {1, 2, 3, 4, 5}}, {1, {1, 2, 3, 4, 5}}, {2, {1, 2, 3, 4, 5}}, {9, {1, 2, 3}}}},
-        {"the eleventh save writes slot 11",
-         {},
+        {"the eleventh and twelfth saves replace slot 10, and an old slot 11 is removed",
+         {11},
          {{1, {1}}, {2, {1, 2}}, {3, {1, 2, 3}}, {4, {1, 2, 3, 4}}, {5, {1, 2, 3, 4, 5}}, {6, {1, 2, 3, 4, 5, 6}},
           {7, {1, 2, 3, 4, 5, 6, 7}}, {8, {1, 2, 3, 4, 5, 6, 7, 8}}, {9, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-          {10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {11, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}}},
+          {10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {11, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+          {12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}}},
     };
     for (const Case& c : cases)
     {
@@ -307,9 +327,37 @@ TEST_F(SaveGameStoreTest, SlotRules)
             EXPECT_EQ(present, step.slots) << "after step " << step.checkpoint;
         }
     }
-    // Slot 11 of the last case is written but not listed.
+    // Slot 10 of the last case holds the newest checkpoint, and loading it
+    // carries the play's count and every checkpoint on.
+    const std::vector<SaveGameStore::ListedSave> list = mStore.ListSaves();
+    ASSERT_EQ(list.size(), 10u);
+    EXPECT_EQ(list.back().slot, 10);
+    EXPECT_EQ(list.back().name, "cp12");
+    EXPECT_EQ(mStore.GetSaveCount(), 12);
+    mStore.Clear();
+    ASSERT_TRUE(mStore.Load(Slot(10)));
+    EXPECT_EQ(mStore.GetSaveCount(), 12);
+    EXPECT_EQ(mStore.GetCheckpoints().size(), 12u);
+    EXPECT_TRUE(mStore.AutoSave(13, "cp13", ""));
+    EXPECT_EQ(mStore.ListSaves().back().name, "cp13");
+    EXPECT_FALSE(TestSupport::FileExists(Slot(11)));
+}
+
+// One play remembers so many checkpoints and no more: a script that saves
+// without end neither grows the folder nor a slot's header past what the
+// check of a slot reads.
+TEST_F(SaveGameStoreTest, APlaySavesAtMostItsBoundOfCheckpoints)
+{
+    for (int checkpoint = 1; checkpoint <= SaveGameStore::kMaxCheckpoints; ++checkpoint)
+        ASSERT_TRUE(mStore.AutoSave(checkpoint, "cp", ""));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(mStore.AutoSave(SaveGameStore::kMaxCheckpoints + 1, "one too many", ""));
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("was not saved, this play has saved 1000 already"), std::string::npos) << console;
     EXPECT_EQ(mStore.ListSaves().size(), 10u);
-    EXPECT_EQ(mStore.GetSaveCount(), 11);
+    EXPECT_EQ(mStore.ListSaves().back().name, "cp");
+    std::string reason;
+    EXPECT_TRUE(SaveGameStore::Check(Slot(10), reason)) << reason;
 }
 
 TEST_F(SaveGameStoreTest, LoadedSaveAtOrAfterACheckpointKeepsItSaved)
@@ -326,24 +374,45 @@ TEST_F(SaveGameStoreTest, LoadedSaveAtOrAfterACheckpointKeepsItSaved)
     EXPECT_FALSE(TestSupport::FileExists(Slot(3)));
 }
 
-TEST_F(SaveGameStoreTest, ListStopsAtAGapAndAtAForeignFile)
+// Each slot is listed on its own: a missing, cut or foreign one is left out
+// and hides none of the slots after it.
+TEST_F(SaveGameStoreTest, AMissingOrDamagedSlotHidesNoneAfterIt)
 {
-    for (int checkpoint = 1; checkpoint <= 4; ++checkpoint)
+    for (int checkpoint = 1; checkpoint <= 5; ++checkpoint)
         ASSERT_TRUE(mStore.AutoSave(checkpoint, "cp" + std::to_string(checkpoint), "docks.png"));
-    std::vector<std::pair<std::string, std::string>> list = mStore.ListSaves();
-    ASSERT_EQ(list.size(), 4u);
-    EXPECT_EQ(list[2].first, "cp3");
-    EXPECT_EQ(list[2].second, "data/user_interface/SavegameDialog/SaveGameImages/docks.png");
+    const auto slots = [this]() {
+        std::vector<int> listed;
+        for (const SaveGameStore::ListedSave& save : mStore.ListSaves())
+            listed.push_back(save.slot);
+        return listed;
+    };
+    std::vector<SaveGameStore::ListedSave> list = mStore.ListSaves();
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[2].slot, 3);
+    EXPECT_EQ(list[2].name, "cp3");
+    EXPECT_EQ(list[2].image, "data/user_interface/SavegameDialog/SaveGameImages/docks.png");
 
     std::vector<uint8_t> third = ReadBytes(Slot(3));
-    third[0] ^= 1;
+    third[0] ^= 1; // tag
     WriteBytes(Slot(3), third);
-    EXPECT_EQ(mStore.ListSaves().size(), 2u);
+    EXPECT_EQ(slots(), (std::vector<int>{1, 2, 4, 5}));
+    // A slot of another version is offered, to be refused by name when chosen.
     std::vector<uint8_t> second = ReadBytes(Slot(2));
     second[4] ^= 1; // version
     WriteBytes(Slot(2), second);
-    EXPECT_EQ(mStore.ListSaves().size(), 1u);
-    std::filesystem::remove(Slot(1));
+    EXPECT_EQ(slots(), (std::vector<int>{1, 2, 4, 5}));
+    EXPECT_EQ(mStore.ListSaves()[1].version, SaveGameStore::kVersion ^ 1u);
+    EXPECT_EQ(mStore.ListSaves()[0].version, SaveGameStore::kVersion);
+    std::filesystem::remove(Slot(2));
+    // Cut inside the header: the tag and half the version.
+    const std::vector<uint8_t> first = ReadBytes(Slot(1));
+    WriteBytes(Slot(1), std::vector<uint8_t>(first.begin(), first.begin() + 6));
+    EXPECT_EQ(slots(), (std::vector<int>{4, 5}));
+    // Cut inside the name.
+    const std::vector<uint8_t> fourth = ReadBytes(Slot(4));
+    WriteBytes(Slot(4), std::vector<uint8_t>(fourth.begin(), fourth.begin() + 13));
+    EXPECT_EQ(slots(), (std::vector<int>{5}));
+    std::filesystem::remove(Slot(5));
     EXPECT_TRUE(mStore.ListSaves().empty());
 }
 
@@ -460,6 +529,48 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     EXPECT_FLOAT_EQ(gRtsCamera->mYaw, 0.25f);
     EXPECT_FLOAT_EQ(gRtsCamera->mZoom, 0.35f);
     EXPECT_FLOAT_EQ(gGameTime.GetHourOfDay(), hour);
+    EXPECT_EQ(mWorld->GetMaxCivilians(), 3) << "the map's civilians are spawned";
+}
+
+// A slot the game of version 1.1 wrote (the harbour save above: a safehouse,
+// a viper, a gunman under his boss, the hero's wife, one explored cell) is
+// kept as it was written and loads into a new game of its map whatever the
+// records have become since.
+TEST_F(SaveGameStoreTest, ASaveOfVersionOnePointOneStillLoads)
+{
+    const std::string fixture = std::string(TARNWICK_SOURCE_DIR) + "/tests/game/core/savegames/harbour-1.1.dat";
+    const std::vector<uint8_t> bytes = ReadBytes(fixture);
+    ASSERT_FALSE(bytes.empty()) << fixture;
+    ASSERT_EQ(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24, 0x00010001) << "the file is of 1.1";
+    std::filesystem::create_directories(kFolder);
+    WriteBytes(Slot(1), bytes);
+    std::string refusal;
+    EXPECT_TRUE(SaveGameStore::Check(Slot(1), refusal)) << refusal;
+
+    for (Family& family : gFamilies)
+        family.Init();
+    Building* building = AddBusinessBuilding(EBusinessKind::SAFEHOUSE, VX::Vec2i(2, 1));
+    mMap->Get().GetElementTilePos(VX::Vec2i(2, 1))->mBuilding = building;
+    mWorld->SetMaxCivilians(-5);
+    gGameTime.SetHourOfDay(20.0f);
+    bool loaded = false;
+    const std::string lines = LoadLines(Slot(1), loaded);
+    ASSERT_TRUE(loaded) << lines;
+    EXPECT_EQ(mStore.GetCheckpoints(), (std::vector<int32_t>{4}));
+    int vipers = 0;
+    for (Vehicle* vehicle : gVehicles)
+        if (vehicle->GetType() == VIPER && vehicle->GetPosition().x == 7.0f && vehicle->GetPosition().y == 3.0f)
+            ++vipers;
+    EXPECT_EQ(vipers, 1);
+    std::vector<int> types;
+    for (int id : gActiveCharacterIDs)
+        if (gCharacterTable[size_t(id)]->GetCharacterClass() == Character::CLASS_MAFIOSO)
+            types.push_back(gCharacterTable[size_t(id)]->GetType());
+    EXPECT_EQ(types, (std::vector<int>{GUNMAN, PELNO, 52}));
+    ASSERT_NE(gFamilies[0].GetSpouse(), nullptr);
+    EXPECT_TRUE(mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0]);
+    EXPECT_FLOAT_EQ(gRtsCamera->mYaw, 0.25f);
+    EXPECT_FLOAT_EQ(gGameTime.GetHourOfDay(), 10.0f);
     EXPECT_EQ(mWorld->GetMaxCivilians(), 3) << "the map's civilians are spawned";
 }
 
@@ -605,11 +716,22 @@ TEST_F(SaveGameStoreTest, ADamagedSlotIsRefusedBeforeAWorldStarts)
     strayFamily.resize(4 + 100, 0);
     std::vector<uint8_t> trailing = records;
     trailing.push_back(0);
+    // One unit more than the character table holds, each a gunman of family
+    // 0 kept at the hidden spot.
+    std::vector<uint8_t> crowd;
+    for (int i = 0; i <= World::kCharacterTableSize; ++i)
+    {
+        std::vector<uint8_t> unit = Bytes().I(GUNMAN).I(-1).I(0).I(0).I(0).F(-10.0f).F(-10.0f).F(1.0f).Get();
+        unit.resize(4 + 100, 0);
+        crowd.insert(crowd.end(), unit.begin(), unit.end());
+    }
     struct Case
     {
         const char* name;
         std::vector<uint8_t> bytes;
         const char* reason;
+        // What the screen names; damage unless told apart.
+        SaveGameStore::Refusal::Kind kind = SaveGameStore::Refusal::DAMAGED;
     };
     const std::vector<Case> cases = {
         {"cut in the header", std::vector<uint8_t>(records.begin(), records.begin() + 20), "ends inside the header"},
@@ -624,6 +746,10 @@ TEST_F(SaveGameStoreTest, ADamagedSlotIsRefusedBeforeAWorldStarts)
         {"a vehicle heading 1e30", insert(vehicles, farVehicle), "vehicles 1e+30 is out of range"},
         {"a unit facing 1e30", insert(vehicles + 8, farFacing), "unit facings 1e+30 is out of range"},
         {"a unit of a ninth family", insert(vehicles + 8, strayFamily), "unit's family 9 is out of range"},
+        {"more units than the character table", insert(vehicles + 8, crowd),
+         "the family units are more than the 3000 characters a game holds", SaveGameStore::Refusal::TOO_MANY_UNITS},
+        {"a savegame of the next version", put(4, int32_t(SaveGameStore::kVersion + 1)),
+         "it is a savegame of version 1.2, this game reads version 1.1", SaveGameStore::Refusal::OTHER_VERSION},
         {"a camera at infinity", putFloat(camera, INFINITY), "camera inf is out of range"},
         {"hour 25", putFloat(hour, 25.0f), "hour of day 25 is out of range"},
         {"a byte after the last record", trailing, "bytes follow the last record"},
@@ -634,9 +760,15 @@ TEST_F(SaveGameStoreTest, ADamagedSlotIsRefusedBeforeAWorldStarts)
     {
         SCOPED_TRACE(c.name);
         WriteBytes(Slot(3), c.bytes);
-        EXPECT_FALSE(SaveGameStore::Check(Slot(3), reason));
-        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        SaveGameStore::Refusal refusal;
+        EXPECT_FALSE(SaveGameStore::Check(Slot(3), refusal));
+        EXPECT_NE(refusal.reason.find(c.reason), std::string::npos) << refusal.reason;
+        EXPECT_EQ(refusal.kind, c.kind) << refusal.reason;
     }
+    // As many as the table holds pass.
+    crowd.resize(crowd.size() - 104);
+    WriteBytes(Slot(3), insert(vehicles + 8, crowd));
+    EXPECT_TRUE(SaveGameStore::Check(Slot(3), reason)) << reason;
 }
 
 // Once the level's map is built, what a slot holds must stand on it: the

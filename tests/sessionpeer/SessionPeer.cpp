@@ -10,9 +10,10 @@
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai] [idle]
 //                    [families [keephomes]] [disturb=draw@<step>|disturb=move@<step>] [texts]
 //   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families [keephomes]] [ai] [armed]
-// "clientstops": a client, not the host, ends the game. "forge": this client
-// sends a pause flag to everyone during the game and, at its end, asks for the
-// stop and repeats its ready answer. "record": the host records its step
+// "clientstops": the host waits for a client to end the game (which only the
+// host may do). "forge": this client sends a pause flag to everyone during
+// the game and, at its end, asks for the stop and, once the host's stop has
+// come, repeats its ready answer. "record": the host records its step
 // packets into the file and the lobby data it played with beside it
 // (<file>.lobby), which the replay reads back. "map": the game is played on
 // that map ini's city, loaded from the current folder's data with the null
@@ -34,6 +35,14 @@
 // played, without the end handshake, as a player whose program quits; the
 // host and the other clients play on to the end.
 // "idle": this machine gives no orders for its family at all.
+// "rogue=<kind>@<step>" (join): from that step this client does what no
+// game of ours sends, as a program changed to harm the others would:
+// "handover" sends, in its own family's name, the host's hand-over of
+// family 0's boss, which would kill him; "foreign" an order in family 0's
+// name; "stop" the stop-and-restart request; "lag" reports a lag of 500
+// steps in every contribution from then on. Prints "ROGUE <step> <kind>"
+// once. Every machine prints "BOSS0 <damage of family 0's capo>" and the
+// host "MAXDELAY <the largest command delay of the game>" after "FINAL".
 // "delay=<n>": the host holds the command delay at that many steps instead
 // of adapting it to the lag, so that a game of several machines plays its
 // orders at the same steps on a crowded machine as on an idle one.
@@ -392,6 +401,9 @@ bool gIdle = false;
 // x, as a machine that computed one step differently would.
 std::string gDisturbance;
 int gDisturbStep = -1;
+std::string gRogue;
+int gRogueStep = -1;
+int gMaxDelay = 0;
 bool gFight = false;
 // "ai": the computer players' families are shown after "FINAL".
 bool gShowComputers = false;
@@ -2491,6 +2503,32 @@ void PrintGraphs()
 // The step after which a leaving client goes; -1 for one that stays.
 int gLeaveAt = -1;
 
+void SendToServer(const std::vector<char>& bytes);
+
+void PlayRogue(int step, Player* own)
+{
+    static bool done = false;
+    if (!done)
+    {
+        done = true;
+        std::printf("ROGUE %d %s\n", step, gRogue.c_str());
+        const Character* boss = gFamilies[0].GetCapo();
+        if (gRogue == "handover" && own != nullptr && boss != nullptr)
+            own->GetFamilySender().SendCheat(16, 655360000 + boss->GetID());
+        if (gRogue == "foreign")
+            FamilyMessageSender(0).SendSetAmmoPool(2);
+        if (gRogue == "stop")
+            SendToServer({2, 1});
+    }
+    // The lag this machine reports is the one its last executed command set
+    // brought; every set still open brings 500.
+    if (gRogue == "lag")
+    {
+        for (TimeStepCommandSet* set : g_pWorld->GetOpenCommandSets())
+            set->mLag = 500;
+    }
+}
+
 bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_point deadline)
 {
     const int family = game.mLocalSlot;
@@ -2527,6 +2565,10 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
             own->GetFamilySender().SendSetAutoAttack(autoAttack);
             std::printf("SENT %d %d %d\n", family, pool, autoAttack);
         }
+        if (!gRogue.empty() && step >= gRogueStep)
+            PlayRogue(step, own);
+        if (gServer != nullptr)
+            gMaxDelay = std::max(gMaxDelay, Server::GetCommandDelay());
         if (forgePause && !pauseForged && step >= kForgedPauseStep)
         {
             // Relayed by the host to every machine, this one included.
@@ -2650,6 +2692,13 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
         for (int id : gActiveCharacterIDs)
             damage += Character::FromID(id) != nullptr ? Character::FromID(id)->GetDamage() : 0;
         std::printf("FIGHT %d %d %d\n", damage, gShots, gShotsSeen);
+    }
+    if (!gRogue.empty() || gServer != nullptr)
+    {
+        const Character* boss = gFamilies[0].GetCapo();
+        std::printf("BOSS0 %d\n", boss != nullptr ? boss->GetDamage() : -1);
+        if (gServer != nullptr)
+            std::printf("MAXDELAY %d\n", gMaxDelay);
     }
     std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
     for (int f = 0; f < kFamiliesShown; ++f)
@@ -2872,8 +2921,12 @@ int Join(Game& game, int steps, const std::string& nick, bool forge, bool capoOr
     {
         while (Before(deadline) && !EveryoneReached(steps))
             Pump();
-        // Asks for the end and then answers for itself three times over.
+        // Asks for the end, which only the host may give, and once the
+        // host's own stop has come (and the game has answered it) answers
+        // for itself three times over.
         SendToServer({2, 0});
+        while (Before(deadline) && !game.mLeave)
+            Pump();
         for (int i = 0; i < 3; ++i)
             SendToServer({13, 0});
     }
@@ -3038,6 +3091,13 @@ int main(int argc, char** argv)
         const size_t at = text.find('@');
         gDisturbance = text.substr(0, at);
         gDisturbStep = at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 1);
+    }
+    if (const char* rogue = Option(argc, argv, "rogue="))
+    {
+        const std::string text = rogue;
+        const size_t at = text.find('@');
+        gRogue = text.substr(0, at);
+        gRogueStep = at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 1);
     }
     if (const char* delay = Option(argc, argv, "delay="))
         Server::HoldCommandDelay(std::atoi(delay));

@@ -99,3 +99,50 @@ TEST(RogueSessionTest, ALagTheHostDoesNotMeasureIsBoundedAndAMachineThatKeepsRep
     EXPECT_GE(delay, 1) << Tail(host);
     EXPECT_LE(delay, 64) << Tail(host);
 }
+
+// A peer that joins the session's transport and says nothing more, not even
+// its name, takes the last place of a session of two: a player who tries to
+// join is refused until the host has dropped the peer on its join time-out,
+// then plays the game alike with the host.
+TEST(RogueSessionTest, APeerThatNeverFinishesItsJoinIsDroppedAndAPlayerTakesItsPlace)
+{
+    TestSupport::TempFolder folder("rogue_silent");
+    const std::string steps = std::to_string(kSteps);
+    const SessionTest::PeerRun session = SessionTest::RunPeers(
+        {"host " + steps + " 1 limit=2", "join " + steps + " Ghost silent",
+         "join " + steps + " Alice waitfor=silent.in retry"});
+    const std::string& host = session.output[0];
+    ASSERT_EQ(session.status[1], 0) << "the silent peer is dropped:\n" << Tail(session.output[1]);
+    EXPECT_EQ(Count(host, "sent no join request"), 1u) << Tail(host);
+    EXPECT_NE(host.find("was kicked by Boss : Timed out"), std::string::npos) << Tail(host);
+    ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectMachinesInStep({{session.status[0], session.status[2]},
+                                                              {host, session.output[2]}}));
+    EXPECT_FALSE(PeerLines(session.output[2], "REFUSED").empty()) << "the session was full while the peer held it";
+    SessionTest::ExpectLinesAlike(host, {session.output[2]}, "DIGEST", kSteps - 1);
+}
+
+// A client floods everyone with chat lines of 64 KB full of control bytes:
+// every machine writes each line cut short, its control bytes escaped, and
+// plays on alike.
+TEST(RogueSessionTest, AFloodOfLongChatLinesWithControlBytesIsLoggedCutAndEscaped)
+{
+    TestSupport::TempFolder folder("rogue_chat");
+    const std::string steps = std::to_string(kSteps);
+    const SessionTest::PeerRun session = SessionTest::RunPeers(
+        {"host " + steps + " 1", "join " + steps + " Alice rogue=chat@" + std::to_string(kRogueStep)});
+    ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectMachinesInStep(session));
+    SessionTest::ExpectLinesAlike(session.output[0], {session.output[1]}, "DIGEST", kSteps - 1);
+    for (const std::string& output : session.output)
+    {
+        EXPECT_EQ(output.find('\x1b'), std::string::npos) << "no terminal escape reaches the log";
+        EXPECT_EQ(output.find("\naaaaaa"), std::string::npos) << "no line of the peer's own";
+        const std::vector<std::string> lines = PeerLines(output, "<Alice_>");
+        ASSERT_EQ(lines.size(), 20u) << Tail(output);
+        for (const std::string& line : lines)
+        {
+            EXPECT_LT(line.size(), 4u * 600u);
+            EXPECT_EQ(line.rfind("\\x0a", 0), 0u) << line.substr(0, 40);
+            EXPECT_NE(line.find("\\x1b"), std::string::npos);
+        }
+    }
+}

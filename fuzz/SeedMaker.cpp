@@ -190,6 +190,25 @@ void Packets(bool forPacker)
         delete message;
 }
 
+// Message 20 after its id and message 21 whole, each after the byte that
+// picks its reader.
+void WorldDigests()
+{
+    WorldSections sections;
+    for (int i = 0; i < WorldSections::kCount; ++i)
+        sections.mDigests[i] = 0x9e3779b9u * static_cast<uint32_t>(i + 1);
+    DataPacker digest;
+    SessionProtocol::WriteWorldDigest(digest, 48, sections);
+    std::vector<uint8_t> bytes(1, 0);
+    bytes.insert(bytes.end(), digest.GetData() + 1, digest.GetData() + digest.GetSize());
+    Write("worlddigest", bytes.data(), bytes.size());
+    DataPacker notice;
+    SessionProtocol::WriteDesyncNotice(notice, 48);
+    bytes.assign(1, 1);
+    bytes.insert(bytes.end(), notice.GetData(), notice.GetData() + notice.GetSize());
+    Write("desyncnotice", bytes.data(), bytes.size());
+}
+
 void Lobby()
 {
     SessionProtocol::LobbyData lobby;
@@ -619,6 +638,8 @@ int main(int argc, char** argv)
         Packets(true);
     else if (format == "fuzz_lobbydata")
         Lobby();
+    else if (format == "fuzz_worlddigest")
+        WorldDigests();
     else if (format == "fuzz_netrecord")
         NetRecords();
     else if (format == "fuzz_recording")

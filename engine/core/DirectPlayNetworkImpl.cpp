@@ -6,6 +6,7 @@
 #include <list>
 #include <thread>
 
+#include "engine/core/ReadLimits.h"
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "platform/net/NetSession.h"
@@ -34,6 +35,9 @@ const uint32_t kEnumTimeoutMs = 1000;
 const uint32_t kConnectTimeoutMs = 5000;
 const uint32_t kKeepAliveMs = 1000;
 const size_t kMaxNameBytes = 127;
+// The longest chat line a peer's is taken to: more than the chat bar lets
+// anybody type.
+const size_t kMaxChatBytes = 512;
 const size_t kQueueReserve = 1000;
 const size_t kPayloadReserve = 100000;
 
@@ -597,10 +601,11 @@ void DirectPlayNetworkImpl::DeliverMessage(const QueueRecord& record, Network::P
             if (sender && gNetwork)
             {
                 if (mUnnamedJoiners.erase(static_cast<uint32_t>(sender->id)) != 0)
-                    System::CPrintOpt(RenderColor(kGreen), 0.0f, "Network: %s joined", nick.c_str());
+                    System::CPrintOpt(RenderColor(kGreen), 0.0f, "Network: %s joined",
+                                      ReadLimits::Printable(nick).c_str());
                 else
                     System::CPrintOpt(RenderColor(kGreen), 0.0f, "Network: %s changed nick to %s",
-                                      sender->nick.c_str(), nick.c_str());
+                                      ReadLimits::Printable(sender->nick).c_str(), ReadLimits::Printable(nick).c_str());
                 sender->nick = nick;
             }
         }
@@ -608,9 +613,12 @@ void DirectPlayNetworkImpl::DeliverMessage(const QueueRecord& record, Network::P
     case Network::MT_CHAT:
         if (size >= 2)
         {
-            std::string text = BoundText(data, size, size);
-            System::CPrintOpt(RenderColor(kOrange), 7.0f, "<%s> %s", sender ? sender->nick.c_str() : "#unknown#",
-                              text.c_str());
+            // A peer's line is cut where no player's typing reaches and
+            // written with its control bytes escaped: a flood of long lines
+            // must neither fill every machine's log nor write lines of its own.
+            const std::string text = ReadLimits::Printable(BoundText(data, size, kMaxChatBytes), kMaxChatBytes);
+            const std::string from = sender ? ReadLimits::Printable(sender->nick) : std::string("#unknown#");
+            System::CPrintOpt(RenderColor(kOrange), 7.0f, "<%s> %s", from.c_str(), text.c_str());
         }
         break;
     case Network::MT_GAME_DATA:

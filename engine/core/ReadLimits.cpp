@@ -106,3 +106,26 @@ const std::string& ReadLimits::GetSource()
 {
     return tSource;
 }
+
+std::string ReadLimits::Printable(const std::string& text, size_t maxBytes)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    const size_t n = std::min(text.size(), maxBytes);
+    out.reserve(n + 8);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f)
+        {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+        else
+            out += static_cast<char>(c);
+    }
+    if (text.size() > maxBytes)
+        out += "...";
+    return out;
+}

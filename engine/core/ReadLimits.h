@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The one rule for numbers read from outside (maps, map helpers, savegames,
@@ -64,4 +65,10 @@ public:
     // "<file>: <field> <value> is out of range", the file left out when none is read.
     static std::string Refusal(const std::string& field, double value);
     static const std::string& GetSource();
+
+    // Text from outside as a log line may hold it: at most maxBytes of it
+    // (then "..."), every control byte written as \xNN, so that it can
+    // neither start lines of its own nor steer a terminal.
+    static std::string Printable(const std::string& text, size_t maxBytes = kPrintableBytes);
+    static constexpr size_t kPrintableBytes = 512;
 };

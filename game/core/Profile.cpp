@@ -359,8 +359,9 @@ std::vector<int> PROFILE::GetIdentList()
     return idents;
 }
 
-void PROFILE::SetName(const std::string& name)
+void PROFILE::SetName(const std::string& typed)
 {
+    const std::string name = CutName(typed);
     if (mIniFile != nullptr)
         mIniFile->SetValue("Profile", "Name", name);
     if (mIdent <= 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,13 @@ public:
     void DeleteIdent(int ident);
     // The idents of every main profile file, the oldest (by Profile/Timestamp) first.
     std::vector<int> GetIdentList();
-    // Renames the current profile in its main file and its four highscore files.
+    // Renames the current profile in its main file and its four highscore
+    // files; a name longer than kMaxNameBytes is cut there.
     void SetName(const std::string& name);
+    // The longest profile name: it is the player's name in every network
+    // game, which every machine's lobby reader must take whole.
+    static constexpr size_t kMaxNameBytes = 64;
+    static std::string CutName(const std::string& name) { return name.substr(0, kMaxNameBytes); }
     // 1 to 3: stored, and the campaign highscore file of that difficulty selected.
     void SetSinglePlayerDifficulty(int difficulty);
     // The skirmish and multiplayer file, or the campaign file of the difficulty.

@@ -41,6 +41,7 @@ const int kLiquor = 3;
 const int kSpeechAutoAttackOn = 12;
 const int kSpeechAutoAttackOff = 77;
 const int kHostKillCheat = 16;
+const int kHostFamily = 0;
 
 int Now()
 {
@@ -179,6 +180,14 @@ bool Family::ExecuteCheat(OrderReader& order)
     if (NetworkPlayers() > 1 && number != kHostKillCheat)
     {
         VX::System::CPrintUser("rejected cheat command");
+        return false;
+    }
+    // The hand-over is the host's, and the host plays the lobby's first
+    // slot, whose family is the first: decided by the order's family alone,
+    // so alike on every machine.
+    if (number == kHostKillCheat && mIndex != kHostFamily)
+    {
+        VX::System::CPrint("Family::ExecuteCheat(): hand-over in family %d's name refused", mIndex);
         return false;
     }
     int32_t argument = 0;

@@ -163,7 +163,8 @@ const int kSkirmishComputerLevel = 3;
 std::string HostNick()
 {
     VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
-    std::string nick = profile != nullptr ? profile->GetValue("Profile", "Name", "NotFound") : "NotFound";
+    std::string nick =
+        PROFILE::CutName(profile != nullptr ? profile->GetValue("Profile", "Name", "NotFound") : "NotFound");
     return nick.empty() ? "_" : nick;
 }
 

@@ -10,9 +10,10 @@
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai] [idle]
 //                    [families [keephomes]] [disturb=draw@<step>|disturb=move@<step>] [texts]
 //   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families [keephomes]] [ai] [armed]
-// "clientstops": a client, not the host, ends the game. "forge": this client
-// sends a pause flag to everyone during the game and, at its end, asks for the
-// stop and repeats its ready answer. "record": the host records its step
+// "clientstops": the host waits for a client to end the game (which only the
+// host may do). "forge": this client sends a pause flag to everyone during
+// the game and, at its end, asks for the stop and, once the host's stop has
+// come, repeats its ready answer. "record": the host records its step
 // packets into the file and the lobby data it played with beside it
 // (<file>.lobby), which the replay reads back. "map": the game is played on
 // that map ini's city, loaded from the current folder's data with the null
@@ -33,7 +34,24 @@
 // "leaveat=<n>" (join): this client leaves the session once step n has been
 // played, without the end handshake, as a player whose program quits; the
 // host and the other clients play on to the end.
+// "silent" (join): this machine joins the session's transport and says
+// nothing more, not even its name; it writes the file "silent.in" once it is
+// in, and prints "SILENT dropped <reason>" when the host drops it.
+// "waitfor=<file>" (join): this machine joins only once the file exists;
+// "retry": a join the session refuses (it is full) is tried again.
+// "limit=<n>" (host): the session takes n players, the host's own included.
+// While it waits for its players the host drops those that never finished
+// their join, as the game-setup screen does every frame.
 // "idle": this machine gives no orders for its family at all.
+// "rogue=<kind>@<step>" (join): from that step this client does what no
+// game of ours sends, as a program changed to harm the others would:
+// "handover" sends, in its own family's name, the host's hand-over of
+// family 0's boss, which would kill him; "foreign" an order in family 0's
+// name; "stop" the stop-and-restart request; "lag" reports a lag of 500
+// steps in every contribution from then on; "chat" sends twenty chat lines
+// of 64 KB full of control bytes. Prints "ROGUE <step> <kind>"
+// once. Every machine prints "BOSS0 <damage of family 0's capo>" and the
+// host "MAXDELAY <the largest command delay of the game>" after "FINAL".
 // "delay=<n>": the host holds the command delay at that many steps instead
 // of adapting it to the lag, so that a game of several machines plays its
 // orders at the same steps on a crowded machine as on an idle one.
@@ -392,6 +410,9 @@ bool gIdle = false;
 // x, as a machine that computed one step differently would.
 std::string gDisturbance;
 int gDisturbStep = -1;
+std::string gRogue;
+int gRogueStep = -1;
+int gMaxDelay = 0;
 bool gFight = false;
 // "ai": the computer players' families are shown after "FINAL".
 bool gShowComputers = false;
@@ -2394,9 +2415,23 @@ void SendToServer(const std::vector<char>& bytes)
     VX::gNetwork->SendToServer(Network::MT_GAME_DATA, bytes.data(), static_cast<unsigned int>(bytes.size()), true, 0);
 }
 
+int gArgc = 0;
+char** gArgv = nullptr;
+const char* Option(int argc, char** argv, const std::string& prefix);
+bool gRetryJoin = false;
+std::string gDropped;
+
+int SilentCallback(Network::Message event, Network::Player*, const char* data, unsigned int size)
+{
+    if (event == Network::EV_KICKED || event == Network::EV_SESSION_LOST)
+        gDropped = data != nullptr && size > 0 ? SessionProtocol::TextOf(data, size) : std::string("lost");
+    return 0;
+}
+
 bool JoinSession(const std::string& nick, Clock::time_point deadline)
 {
-    VX::gNetwork->ChangeNick(nick);
+    if (!nick.empty())
+        VX::gNetwork->ChangeNick(nick);
     while (Before(deadline))
     {
         unsigned count = VX::gNetwork->EnumHosts("127.0.0.1");
@@ -2407,9 +2442,16 @@ bool JoinSession(const std::string& nick, Clock::time_point deadline)
             if (VX::gNetwork->GetHostData(int(i), name, address, players, maxPlayers) && name == SessionName())
             {
                 if (!VX::gNetwork->Connect(i))
-                    return false;
+                {
+                    if (!gRetryJoin)
+                        return false;
+                    std::printf("REFUSED\n");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    continue;
+                }
                 // The session learns the nick once this machine is in it.
-                VX::gNetwork->ChangeNick(nick);
+                if (!nick.empty())
+                    VX::gNetwork->ChangeNick(nick);
                 return true;
             }
         }
@@ -2491,6 +2533,44 @@ void PrintGraphs()
 // The step after which a leaving client goes; -1 for one that stays.
 int gLeaveAt = -1;
 
+void SendToServer(const std::vector<char>& bytes);
+
+void PlayRogue(int step, Player* own)
+{
+    static bool done = false;
+    if (!done)
+    {
+        done = true;
+        std::printf("ROGUE %d %s\n", step, gRogue.c_str());
+        const Character* boss = gFamilies[0].GetCapo();
+        if (gRogue == "handover" && own != nullptr && boss != nullptr)
+            own->GetFamilySender().SendCheat(16, 655360000 + boss->GetID());
+        if (gRogue == "foreign")
+            FamilyMessageSender(0).SendSetAmmoPool(2);
+        if (gRogue == "stop")
+            SendToServer({2, 1});
+        if (gRogue == "chat")
+        {
+            // Long lines of control bytes, a new line and a terminal's escape
+            // among them, to everyone.
+            std::string line(64 * 1024, 'a');
+            for (size_t i = 0; i < line.size(); i += 7)
+                line[i] = static_cast<char>(i % 32 == 0 ? 27 : i % 32);
+            line[0] = '\n';
+            for (int i = 0; i < 20; ++i)
+                VX::gNetwork->SendToAll(Network::MT_CHAT, line.c_str(), static_cast<unsigned int>(line.size() + 1),
+                                        false, 0);
+        }
+    }
+    // The lag this machine reports is the one its last executed command set
+    // brought; every set still open brings 500.
+    if (gRogue == "lag")
+    {
+        for (TimeStepCommandSet* set : g_pWorld->GetOpenCommandSets())
+            set->mLag = 500;
+    }
+}
+
 bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_point deadline)
 {
     const int family = game.mLocalSlot;
@@ -2527,6 +2607,10 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
             own->GetFamilySender().SendSetAutoAttack(autoAttack);
             std::printf("SENT %d %d %d\n", family, pool, autoAttack);
         }
+        if (!gRogue.empty() && step >= gRogueStep)
+            PlayRogue(step, own);
+        if (gServer != nullptr)
+            gMaxDelay = std::max(gMaxDelay, Server::GetCommandDelay());
         if (forgePause && !pauseForged && step >= kForgedPauseStep)
         {
             // Relayed by the host to every machine, this one included.
@@ -2651,6 +2735,13 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
             damage += Character::FromID(id) != nullptr ? Character::FromID(id)->GetDamage() : 0;
         std::printf("FIGHT %d %d %d\n", damage, gShots, gShotsSeen);
     }
+    if (!gRogue.empty() || gServer != nullptr)
+    {
+        const Character* boss = gFamilies[0].GetCapo();
+        std::printf("BOSS0 %d\n", boss != nullptr ? boss->GetDamage() : -1);
+        if (gServer != nullptr)
+            std::printf("MAXDELAY %d\n", gMaxDelay);
+    }
     std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
     for (int f = 0; f < kFamiliesShown; ++f)
         std::printf(" %d/%d", gFamilies[f].mCurrentAmmoPool, gFamilies[f].mAutoAttack ? 1 : 0);
@@ -2755,8 +2846,13 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
     for (int k = clients + computers + 1; k < Server::kNumSlots; ++k)
         server->CloseSlot(k);
     server->BlockClientJoin(false);
+    if (const char* limit = Option(gArgc, gArgv, "limit="))
+        server->SetMaxNumClients(std::atoi(limit));
     while (result == 0 && Before(deadline) && !ClientsAccepted(*server, clients))
+    {
+        server->KickUnacceptedPlayers();
         Pump();
+    }
     if (result == 0 && !ClientsAccepted(*server, clients))
         result = 3;
     // Every player's highscore file, the host's own among them.
@@ -2846,8 +2942,31 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
     return result;
 }
 
+// Joins the transport only, and stays until dropped.
+int Silent(Clock::time_point deadline)
+{
+    VX::gNetwork->SetDefaultNick();
+    VX::gNetwork->SetClientCallback(SilentCallback);
+    if (!JoinSession("", deadline))
+        return 2;
+    std::ofstream("silent.in") << "in\n";
+    const Clock::time_point in = Clock::now();
+    while (Before(deadline) && gDropped.empty())
+        Pump();
+    if (gDropped.empty())
+        return 3;
+    std::printf("SILENT dropped %s after %lld ms\n", gDropped.c_str(),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - in).count()));
+    return 0;
+}
+
 int Join(Game& game, int steps, const std::string& nick, bool forge, bool capoOrders, Clock::time_point deadline)
 {
+    if (const char* file = Option(gArgc, gArgv, "waitfor="))
+    {
+        while (Before(deadline) && !std::filesystem::exists(file))
+            Pump();
+    }
     int result = 0;
     if (!JoinSession(nick, deadline))
         result = 2;
@@ -2872,8 +2991,12 @@ int Join(Game& game, int steps, const std::string& nick, bool forge, bool capoOr
     {
         while (Before(deadline) && !EveryoneReached(steps))
             Pump();
-        // Asks for the end and then answers for itself three times over.
+        // Asks for the end, which only the host may give, and once the
+        // host's own stop has come (and the game has answered it) answers
+        // for itself three times over.
         SendToServer({2, 0});
+        while (Before(deadline) && !game.mLeave)
+            Pump();
         for (int i = 0; i < 3; ++i)
             SendToServer({13, 0});
     }
@@ -2930,6 +3053,9 @@ int main(int argc, char** argv)
         return 64;
     const std::string role = argv[1];
     const int steps = std::atoi(argv[2]);
+    gArgc = argc;
+    gArgv = argv;
+    gRetryJoin = Option(argc, argv, "retry") != nullptr;
     // Every wait is for an event; the deadline only ends a run that has
     // already failed, so it is generous for a crowded machine.
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(600);
@@ -3039,6 +3165,13 @@ int main(int argc, char** argv)
         gDisturbance = text.substr(0, at);
         gDisturbStep = at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 1);
     }
+    if (const char* rogue = Option(argc, argv, "rogue="))
+    {
+        const std::string text = rogue;
+        const size_t at = text.find('@');
+        gRogue = text.substr(0, at);
+        gRogueStep = at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 1);
+    }
     if (const char* delay = Option(argc, argv, "delay="))
         Server::HoldCommandDelay(std::atoi(delay));
     if ((gFamilyScenario || gPeople || gPolice || gBargain || gGarrison || gRally || gComputerRecruit || gHousehold) && !BusinessProperties::Load(nullptr))
@@ -3072,6 +3205,8 @@ int main(int argc, char** argv)
                       Option(argc, argv, "clientstops") != nullptr,
                       Option(argc, argv, "record="), Option(argc, argv, "twice") != nullptr,
                       Option(argc, argv, "drawn") != nullptr, Option(argc, argv, "orders") != nullptr, deadline);
+    else if (role == "join" && Option(argc, argv, "silent") != nullptr)
+        result = Silent(deadline);
     else if (role == "join")
         result = Join(*game, steps, argv[3], Option(argc, argv, "forge") != nullptr,
                       Option(argc, argv, "orders") != nullptr, deadline);

@@ -338,7 +338,10 @@ void MainMenu::OpenHallOfFame(int context)
 std::string MainMenu::HostNick()
 {
     VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
-    std::string nick = profile != nullptr ? profile->GetValue("Profile", "Name", "NotFound") : "NotFound";
+    // A profile file written by hand may hold a longer name than the
+    // profile screen takes.
+    std::string nick =
+        PROFILE::CutName(profile != nullptr ? profile->GetValue("Profile", "Name", "NotFound") : "NotFound");
     return nick.empty() ? "_" : nick;
 }
 

@@ -24,6 +24,7 @@
 #include "game/core/session/SessionProtocol.h"
 #include "game/sim/TimeStep.h"
 #include "game/families/Family.h"
+#include "game/sim/orders/FamilyOrders.h"
 #include "platform/os/ByteOrder.h"
 
 using VX::Network;
@@ -58,6 +59,21 @@ std::string SessionText(const char* key)
 double Now()
 {
     return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
+}
+
+// A peer's name as the console shows it: control bytes escaped, so that a
+// name cannot write lines of its own into the log.
+std::string NameOf(const Network::Player* player)
+{
+    return player != nullptr ? ReadLimits::Printable(player->nick) : std::string("?");
+}
+
+// The opcode of a family order's payload; -1 for one too short to hold it.
+int FamilyOpcodeOf(const SessionProtocol::MessageRecord& record)
+{
+    if (record.kind != Message::KIND_FAMILY || record.payload.size() < 4)
+        return -1;
+    return static_cast<int>(OS::ByteOrder::GetLE32(reinterpret_cast<const char*>(record.payload.data())));
 }
 
 using SessionProtocol::IsHeroBossType;
@@ -347,6 +363,45 @@ bool Server::IsHostPlayer(const Network::Player* player) const
     return player != nullptr && VX::gNetwork != nullptr && player->id == VX::gNetwork->GetHostID();
 }
 
+void Server::Refuse(const Network::Player* player, const std::string& what, bool onScreen)
+{
+    const uint32_t id = player != nullptr ? player->id : 0xFFFFFFFFu;
+    if (!mRefusalsSaid.insert({id, what}).second)
+        return;
+    const std::string line = what + " from " + NameOf(player) + " refused";
+    VX::System::CPrint("Server: %s", line.c_str());
+    if (!onScreen || VX::gNetwork == nullptr)
+        return;
+    Network::Player* host = VX::gNetwork->GetPlayer(VX::gNetwork->GetHostID());
+    if (host != nullptr)
+        VX::gNetwork->SendTo(host, Network::MT_CHAT, line.c_str(), static_cast<unsigned int>(line.size() + 1), false,
+                             0);
+}
+
+int Server::BoundedLag(Network::Player* player, int32_t step, int reported)
+{
+    if (IsHostPlayer(player))
+        return std::max(0, std::min(reported, SessionProtocol::kMaxLag));
+    // How far the machine runs ahead of (or behind) the others, as the host
+    // sees it: its step against the newest one already open.
+    const int32_t newest = mOpenSteps.empty() ? mNextStep - 1 : mOpenSteps.back()->mStep;
+    const int64_t apart = static_cast<int64_t>(step) - newest;
+    const int measured = static_cast<int>(std::min<int64_t>(apart < 0 ? -apart : apart, SessionProtocol::kMaxLag));
+    const int bound = std::min(measured + kLagAllowance, SessionProtocol::kMaxLag);
+    int& count = mLagNonsenseCounts[player->id];
+    if (reported < 0 || reported > bound + kLagNonsense)
+    {
+        Refuse(player, "A lag beyond what the host measures", false);
+        if (++count == kLagNonsenseLimit)
+        {
+            VX::System::CPrint("Server: %s keeps reporting a lag of %d steps, %d measured: kicked",
+                               NameOf(player).c_str(), reported, measured);
+            Kick(player, kBrokenMessage);
+        }
+    }
+    return std::max(0, std::min(reported, bound));
+}
+
 void Server::Kick(Network::Player* player, const std::string& reason)
 {
     // The host never kicks its own player: that would end the session for all.
@@ -483,15 +538,26 @@ void Server::KickUnacceptedPlayers()
 {
     if (mSinglePlayer || VX::gNetwork == nullptr)
         return;
+    // From the moment it joined the transport: a peer that never names
+    // itself holds no slot but counts as a participant all the same.
     const double now = Now();
-    for (PlayerInfo& slot : mSlots)
+    std::vector<Network::Player*> late;
+    for (const auto& joined : mJoinTimes)
     {
-        if (slot.mNetworkPlayerId == 0xFFFFFFFFu || slot.mAccepted || now - slot.mJoinTime <= kJoinTimeOut)
+        if (now - joined.second <= kJoinTimeOut)
             continue;
-        Network::Player* player = VX::gNetwork->GetPlayer(slot.mNetworkPlayerId);
+        Network::Player* player = VX::gNetwork->GetPlayer(joined.first);
         if (player == nullptr || !player->valid || IsHostPlayer(player))
             continue;
-        VX::System::CPrint("Server::KickUnacceptedPlayers(): %s sent no join request", player->nick.c_str());
+        const int k = FindSlot(player);
+        if (k >= 0 && mSlots[k].mAccepted)
+            continue;
+        late.push_back(player);
+    }
+    for (Network::Player* player : late)
+    {
+        VX::System::CPrint("Server::KickUnacceptedPlayers(): %s sent no join request", NameOf(player).c_str());
+        mJoinTimes.erase(player->id);
         Kick(player, kTimedOut);
     }
 }
@@ -515,6 +581,8 @@ void Server::Go()
     if (mPlaybackFile != nullptr && !mPlaybackLobby.empty())
         SendToAll(mPlaybackLobby, true);
     ForgetDigests();
+    mRefusalsSaid.clear();
+    mLagNonsenseCounts.clear();
     if (VX::gNetwork != nullptr)
         VX::gNetwork->SendToAll(Network::MT_START, nullptr, 0, true, 0);
     mStarted = true;
@@ -569,6 +637,7 @@ void Server::HandlePlayerJoined(Network::Player* player)
     {
         ++mParticipants;
         mParticipantIds.insert(player->id);
+        mJoinTimes[player->id] = Now();
     }
     else
         Kick(player, "No free slots");
@@ -654,6 +723,11 @@ void Server::HandlePlayerLeft(Network::Player* player)
     }
     if (player != nullptr && mParticipantIds.erase(player->id) != 0 && mParticipants > 0)
         --mParticipants;
+    if (player != nullptr)
+    {
+        mJoinTimes.erase(player->id);
+        mLagNonsenseCounts.erase(player->id);
+    }
     SendLobbyData(running);
     if (running || mJoinBlocked)
     {
@@ -705,6 +779,12 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
         break;
     }
     case SessionProtocol::MSG_STOP:
+        // Only the host's own player ends or restarts the game for everyone.
+        if (!IsHostPlayer(player))
+        {
+            Refuse(player, byte != 0 ? "A restart" : "A stop", true);
+            break;
+        }
         if (!hasByte)
             break;
         OpenHandshake();
@@ -835,9 +915,15 @@ void Server::OpenHandshake()
 
 void Server::HandleReadyAnswer(Network::Player* player)
 {
-    // An answer outside a handshake would close the step intake.
+    // An answer outside a handshake would close the step intake; it is said
+    // once per machine and game.
     if (mIntakeState < 0)
+    {
+        if (player != nullptr && mRefusalsSaid.insert({player->id, "ready answer"}).second)
+            VX::System::CPrint("Server::HandleReadyAnswer(): repeated or stray answer from %s ignored",
+                               NameOf(player).c_str());
         return;
+    }
     // Each participant answers for itself once: one machine repeating its
     // answer must not close the handshake while the others still play.
     if (!IsParticipant(player) || !mReadyAnswers.insert(player->id).second)
@@ -891,7 +977,7 @@ void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
                            contribution.step);
         return;
     }
-    int lag = std::min(contribution.lag, SessionProtocol::kMaxLag);
+    const int lag = BoundedLag(player, contribution.step, contribution.lag);
 
     // The contribution joins its open step, which the first one opens; each
     // participant contributes once.
@@ -947,7 +1033,17 @@ void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
         if (!fromHost && !SessionProtocol::RecordInRange(static_cast<int>(i), record))
             continue;
         if (!fromHost && record.family != family)
+        {
+            Refuse(player, "An order in family " + std::to_string(record.family) + "'s name", false);
             continue;
+        }
+        // The console's cheats and the hand-over of a leaving player's boss
+        // are the host's alone.
+        if (!fromHost && FamilyOpcodeOf(record) == FamilyOrders::CHEAT)
+        {
+            Refuse(player, "A host's order", true);
+            continue;
+        }
         step->mMessages.push_back(SessionProtocol::MakeMessage(record));
     }
 

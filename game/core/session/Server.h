@@ -28,7 +28,14 @@ public:
     // A joining player that has not sent a valid join request by then is
     // kicked: until it does, nobody knows it runs our version or knows the
     // password.
-    static constexpr double kJoinTimeOut = 30.0;
+    static constexpr double kJoinTimeOut = 10.0;
+    // A contribution's lag is taken up to how far its step lies from the
+    // newest step the host holds open, plus this allowance for the jitter of
+    // the way there; a report beyond that by kLagNonsense is nonsense, and a
+    // machine that sends kLagNonsenseLimit of those in a game is kicked.
+    static constexpr int kLagAllowance = 8;
+    static constexpr int kLagNonsense = 32;
+    static constexpr int kLagNonsenseLimit = 48;
     // Contributions are taken only for steps this far ahead of the next step
     // to send; more than the largest command delay (a lag of 500 plus one).
     static constexpr int kStepWindow = 1024;
@@ -176,6 +183,13 @@ private:
     void OfferOpenSteps();
     void Kick(VX::Network::Player* player, const std::string& reason);
     bool IsHostPlayer(const VX::Network::Player* player) const;
+    // What a peer may not send is dropped, and said once per peer and kind
+    // on the host's console; where the host's player should know, also on
+    // the host's screen.
+    void Refuse(const VX::Network::Player* player, const std::string& what, bool onScreen);
+    // The lag a contribution for the step reports, bounded to what the host
+    // sees of the machine; a machine that keeps reporting nonsense is kicked.
+    int BoundedLag(VX::Network::Player* player, int32_t step, int reported);
     void ReplayInto(DataPacker& packet);
     void CloseRecordingFiles();
 
@@ -189,6 +203,13 @@ private:
     // The transport ids counted in mParticipants: a player kicked for want of
     // a free slot was never counted and must not be uncounted when it leaves.
     std::set<uint32_t> mParticipantIds;
+    // When each participant joined the transport: one that has not been
+    // accepted by its join request in kJoinTimeOut is kicked.
+    std::map<uint32_t, double> mJoinTimes;
+    // The refusals said in this game, by transport id and kind.
+    std::set<std::pair<uint32_t, std::string>> mRefusalsSaid;
+    // Each machine's contributions in this game whose lag was nonsense.
+    std::map<uint32_t, int> mLagNonsenseCounts;
     // The participants that answered the stop handshake; each counts once.
     std::set<uint32_t> mReadyAnswers;
     int32_t mClientLimit = 0;

@@ -560,12 +560,13 @@ TEST(GameProcessesTest, EveryMachineExecutesEveryMachinesOrders)
 }
 
 // A client sends the pause flag to everyone in the middle of the game, and at
-// its end asks for the stop and answers for itself three times over. No
-// machine pauses, and the handshake closes only when all three have answered.
-TEST(GameProcessesTest, AClientsForgedPauseAndRepeatedReadyAnswersAreIgnored)
+// its end asks for the stop, which the host refuses, and answers the host's
+// stop three times over. No machine pauses, and the handshake closes only
+// when all three have answered.
+TEST(GameProcessesTest, AClientsForgedPauseStopAndRepeatedReadyAnswersAreIgnored)
 {
     TestSupport::TempFolder folder("sessionpeers");
-    PeerRun run = RunPeers({"host 200 2 clientstops", "join 200 Alice forge", "join 200 Bob"});
+    PeerRun run = RunPeers({"host 200 2", "join 200 Alice forge", "join 200 Bob"});
     for (size_t i = 0; i < run.output.size(); ++i)
     {
         const std::string& output = run.output[i];
@@ -581,6 +582,7 @@ TEST(GameProcessesTest, AClientsForgedPauseAndRepeatedReadyAnswersAreIgnored)
     EXPECT_NE(run.output[0].find("Server::HandleReadyAnswer(): repeated or stray answer from Alice"),
               std::string::npos)
         << run.output[0];
+    EXPECT_NE(run.output[0].find("Server: A stop from Alice"), std::string::npos) << run.output[0];
     std::vector<std::string> handshake = PeerLines(run.output[0], "HANDSHAKE");
     ASSERT_EQ(handshake.size(), 1u) << run.output[0];
     EXPECT_EQ(handshake[0], "3 3") << "the handshake closed before every machine had answered";

@@ -153,6 +153,9 @@ TEST_F(ProfileTest, NewIdentsWhileTheClockStandsStillAreAllDifferent)
 TEST_F(ProfileTest, RenamingAndDeletingReachAllFiveFiles)
 {
     const int own = mProfile->GetIdent();
+    // A name longer than every lobby reader takes is cut as it is entered.
+    mProfile->SetName(std::string(10000, 'V'));
+    EXPECT_EQ(mProfile->GetIniFile()->GetValue("Profile", "Name", ""), std::string(PROFILE::kMaxNameBytes, 'V'));
     mProfile->SetName("Vittoria");
     EXPECT_EQ(mProfile->GetIniFile()->GetValue("Profile", "Name", ""), "Vittoria");
     for (int n = 0; n < 4; ++n)

@@ -23,6 +23,14 @@ namespace
 const uint32_t kAlice = 2;
 const uint32_t kBob = 3;
 
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
 class ServerTest : public SessionFixture
 {
 protected:
@@ -145,20 +153,54 @@ TEST_F(ServerTest, CommandDelayFollowsTheLargestLag)
     }
 }
 
-TEST_F(ServerTest, ContributionsMakeAStepWithTheCappedLagAndTheHostsDelay)
+// A client's lag counts no more than the host measures of it (its step one
+// ahead of the last one sent) and the allowance; the host's own up to 500.
+TEST_F(ServerTest, ContributionsMakeAStepWithTheBoundedLagAndTheHostsDelay)
 {
     HostForClients();
     Join(kAlice, "Alice", false);
     Server::SetCommandDelay(2);
     Server::SetDelayDecreaseCounter(0);
+    testing::internal::CaptureStdout();
     mCarrier->FromClient(kAlice, Contribution(0, 900, kSync));
     EXPECT_TRUE(HostSteps().empty()) << "the host has not contributed yet";
     mCarrier->FromClient(1, Contribution(0, 1, kSync));
     std::vector<HostStep> steps = HostSteps();
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].step, 0);
-    EXPECT_EQ(steps[0].delay, 501);
+    EXPECT_EQ(steps[0].delay, 1 + Server::kLagAllowance + 1);
     EXPECT_TRUE(mServer->GetOpenSteps().empty());
+    mCarrier->FromClient(1, Contribution(1, 900, kSync));
+    mCarrier->FromClient(kAlice, Contribution(1, 900, kSync));
+    const std::string console = testing::internal::GetCapturedStdout();
+    steps = HostSteps();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1].delay, 501);
+    EXPECT_EQ(Count(console, "Server: A lag beyond what the host measures from Alice refused"), 1u) << console;
+}
+
+// A client that keeps reporting a lag far beyond what the host measures is
+// kicked once, with the host's refusal said once.
+TEST_F(ServerTest, AClientThatKeepsReportingNonsenseLagIsKickedOnce)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    for (int step = 0; step < Server::kLagNonsenseLimit + 5; ++step)
+    {
+        mCarrier->FromClient(kAlice, Contribution(step, step % 2 == 0 ? 500 : -3, kSync));
+        mCarrier->FromClient(1, Contribution(step, 1, kSync));
+        EXPECT_EQ(KicksWith("Broken message"), step + 1 >= Server::kLagNonsenseLimit ? 1 : 0) << step;
+    }
+    // A lag within what is measured is no nonsense.
+    Join(kBob, "Bob", false);
+    const int first = Server::kLagNonsenseLimit + 5;
+    for (int step = first; step < first + 2 * Server::kLagNonsenseLimit; ++step)
+    {
+        mCarrier->FromClient(kBob, Contribution(step, 1 + Server::kLagAllowance + Server::kLagNonsense, kSync));
+        mCarrier->FromClient(kAlice, Contribution(step, 1, kSync));
+        mCarrier->FromClient(1, Contribution(step, 1, kSync));
+    }
+    EXPECT_EQ(KicksWith("Broken message"), 1);
 }
 
 // A held delay goes out in every step however far a machine lags, and once
@@ -173,7 +215,7 @@ TEST_F(ServerTest, AHeldCommandDelayGoesOutWhateverTheLagUntilLetGo)
     mCarrier->FromClient(1, Contribution(0, 1, kSync));
     Server::HoldCommandDelay(0);
     mCarrier->FromClient(kAlice, Contribution(1, 900, kSync));
-    mCarrier->FromClient(1, Contribution(1, 1, kSync));
+    mCarrier->FromClient(1, Contribution(1, 900, kSync));
     const std::vector<HostStep> steps = HostSteps();
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].delay, 2);
@@ -504,6 +546,35 @@ TEST_F(ServerTest, AJoiningSlotIsAcceptedOnlyByAValidJoinRequest)
     EXPECT_EQ(mCarrier->mKicks.back().id, kBob);
 }
 
+// Peers that join the transport and never name themselves hold no slot but
+// count as participants: they are dropped on the same time-out, with no
+// game data from anyone, and their places go to real players.
+TEST_F(ServerTest, APeerThatNeverNamesItselfIsDroppedOnTheTimeOutAndFreesItsPlace)
+{
+    HostForClients();
+    mServer->SetMaxNumClients(3);
+    mCarrier->AddSilentClient(kAlice);
+    mCarrier->AddSilentClient(kBob);
+    ASSERT_EQ(mServer->GetNumParticipants(), 3);
+    EXPECT_EQ(mServer->FindSlot(VX::gNetwork->GetPlayer(kAlice)), -1);
+    ClockSeconds() += Server::kJoinTimeOut - 1.0;
+    mServer->KickUnacceptedPlayers();
+    EXPECT_EQ(KicksWith("Timed out"), 0);
+    ClockSeconds() += 2.0;
+    mServer->KickUnacceptedPlayers();
+    ASSERT_EQ(KicksWith("Timed out"), 2);
+    mServer->KickUnacceptedPlayers();
+    EXPECT_EQ(KicksWith("Timed out"), 2) << "each is kicked once";
+    mCarrier->RemoveClient(kAlice);
+    mCarrier->RemoveClient(kBob);
+    EXPECT_EQ(mServer->GetNumParticipants(), 1);
+    // A real player now gets a place, and the host's own slot stays the host's.
+    Join(4, "Carol", false);
+    EXPECT_EQ(mServer->GetNumParticipants(), 2);
+    EXPECT_EQ(mServer->FindSlot(VX::gNetwork->GetPlayer(4)), 1);
+    EXPECT_EQ(mServer->FindSlot(VX::gNetwork->GetPlayer(1)), 0);
+}
+
 TEST_F(ServerTest, StartPositionsAreTakenForTheSendersOwnSlotInRange)
 {
     HostForClients();
@@ -590,7 +661,19 @@ TEST_F(ServerTest, StopAndRestartHandshakeClosesAndReopensTheIntake)
     mCarrier->FromClient(kAlice, {13, 0});
     EXPECT_EQ(mServer->GetIntakeState(), -1) << "an answer outside a handshake changes nothing";
 
+    // Only the host's own player stops or restarts the game.
+    testing::internal::CaptureStdout();
     mCarrier->FromClient(kAlice, {2, 1});
+    mCarrier->FromClient(kAlice, {2, 0});
+    mCarrier->FromClient(kAlice, {2, 1});
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mServer->GetIntakeState(), -1);
+    EXPECT_TRUE(mCarrier->SentToAll(2).empty());
+    EXPECT_EQ(Count(console, "Server: A restart from Alice refused"), 1u) << console;
+    EXPECT_EQ(Count(console, "Server: A stop from Alice refused"), 1u) << console;
+    EXPECT_EQ(mCarrier->ChatLines(), (std::vector<std::string>{"A restart from Alice refused", "A stop from Alice refused"}));
+
+    mCarrier->FromClient(1, {2, 1});
     EXPECT_EQ(mServer->GetIntakeState(), 0);
     std::vector<std::vector<char>> stops = mCarrier->SentToAll(2);
     ASSERT_EQ(stops.size(), 1u);
@@ -641,7 +724,7 @@ TEST_F(ServerTest, RepeatedReadyAnswersFromOneClientDoNotCloseTheHandshake)
     Join(kAlice, "Alice", false);
     Join(kBob, "Bob", false);
     ASSERT_EQ(mServer->GetNumParticipants(), 3);
-    mCarrier->FromClient(kAlice, {2, 0});
+    mCarrier->FromClient(1, {2, 0});
     testing::internal::CaptureStdout();
     for (int i = 0; i < 3; ++i)
         mCarrier->FromClient(kAlice, {13, 0});

@@ -181,6 +181,13 @@ public:
             mMirrors.push_back(id);
         return player;
     }
+    // A remote peer joins the transport and says nothing more.
+    VX::Network::Player* AddSilentClient(uint32_t id)
+    {
+        VX::Network::Player* player = NewPlayer("", id);
+        VX::gNetwork->NotifyServer(VX::Network::EV_PLAYER_JOINED, player, nullptr, 0);
+        return player;
+    }
     void RemoveClient(uint32_t id)
     {
         VX::Network::Player* player = VX::gNetwork->GetPlayer(id);

@@ -410,6 +410,11 @@ TEST_F(FamilyOrdersTest, CheatsAreRefusedInAGameOfSeveralButTheHostsKill)
     EXPECT_FALSE(Run(0, Order(FamilyOrders::CHEAT, {1, 500})));
     EXPECT_EQ(ConsoleLines(), (std::vector<std::string>{"rejected cheat command"}));
     EXPECT_EQ(gFamilies[0].mSavings, 10000);
+    // The hand-over in any family's name but the host's, the first, is
+    // refused: it would kill any character the order names.
+    EXPECT_FALSE(Run(1, Order(FamilyOrders::CHEAT, {16, 655360000 + boss->GetID()})));
+    EXPECT_EQ(ConsoleLines(), (std::vector<std::string>{"Family::ExecuteCheat(): hand-over in family 1's name refused"}));
+    EXPECT_GT(boss->GetHitPoints(), 0);
     // The host hands a leaving player's boss over by killing him.
     EXPECT_TRUE(Run(0, Order(FamilyOrders::CHEAT, {16, 655360000 + boss->GetID()})));
     EXPECT_LE(boss->GetHitPoints(), 0);

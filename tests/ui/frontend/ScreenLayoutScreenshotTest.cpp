@@ -18,9 +18,12 @@
 #include "ui/frontend/HallOfFameMenu.h"
 #include "ui/frontend/HeroSelectScreen.h"
 #include "ui/frontend/MenuButton.h"
+#include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MainMenu.h"
+#include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/ProfileMenu.h"
 #include "ui/lobby/JoinGameScreen.h"
+#include "ui/options/OptionScreenParts.h"
 
 // Every screen of the front end, opened as its menu button opens it, at each
 // size the display options offer on a 1280 x 1024 desktop: no text may be
@@ -127,6 +130,7 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
         if (gHeroSelectScreen)
             HeroSelectScreen::OnButton(gHeroSelectScreen->GetRightArrow(), gHeroSelectScreen);
     };
+    MessageDialog* keepQuestion = nullptr;
     const Screen screens[] = {
         {"main_menu", -1, -1, nullptr},
         {"profile_general", MainMenu::BTN_PROFILE, 0, profilePage(ProfileMenu::PAGE_GENERAL)},
@@ -170,6 +174,21 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
         {"options_graphics", MainMenu::BTN_OPTIONS, 1, nullptr},
         {"options_sound", MainMenu::BTN_OPTIONS, 2, nullptr},
         {"credits", MainMenu::BTN_OPTIONS, 3, nullptr},
+        // The question an applied display mode asks, over the display page
+        // as it asks it: no row of the page may stand over it.
+        {"options_display_keep", MainMenu::BTN_OPTIONS, 0, [&keepQuestion]() {
+             keepQuestion = OptionScreenParts::ShowQuestion(
+                 "Your display settings has been reconfigured. Do you want to keep these settings?",
+                 MessageDialog::KIND_YES_NO);
+         }},
+        // The quit question stands over the main menu's captions: they must
+        // not read through it.
+        {"quit_question", MainMenu::BTN_OPTIONS, 4, [&keepQuestion]() {
+             delete keepQuestion;
+             keepQuestion = nullptr;
+             gMainMenu->Update();
+             EXPECT_NE(nullptr, gMainMenu->GetQuitQuestion());
+         }},
     };
     int openMenu = -1, openButton = -1;
     for (const Screen& screen : screens)
@@ -185,8 +204,54 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
         gMainMenu->Update();
         Check(screen.name);
         if (HasFatalFailure())
-            return;
+            break;
     }
+    delete keepQuestion;
+}
+
+// A menu column dropped open, as the pointer on its title opens it, lies
+// over the open screen on purpose; what lies under it must not read through
+// its items: they look the same over the display page as over the bare menu.
+TEST_P(ScreenLayoutScreenshotTest, AnOpenMenuColumnHidesTheScreenUnderIt)
+{
+    MenuButtonPanel* column = gMainMenu->GetPanel(MainMenu::BTN_OPTIONS);
+    ASSERT_NE(nullptr, column);
+    const auto drawOpen = [&]() {
+        column->OnMouseEnter();
+        gMainMenu->Update();
+        Draw();
+        std::vector<UiScreenshot::Rgb> pixels;
+        for (MenuButton* item : column->GetItems())
+        {
+            int x = 0, y = 0, w = 0, h = 0;
+            item->GetAbsolutePosition(&x, &y);
+            item->GetSize(&w, &h);
+            // The caption's letters are drawn the same either way.
+            for (int py = y; py < y + h; ++py)
+                for (int px = x; px < x + w; ++px)
+                    pixels.push_back(At(px, py));
+        }
+        return pixels;
+    };
+    // A first frame settles the window, as the screens' own check has done
+    // before it looks.
+    Draw();
+    const std::vector<UiScreenshot::Rgb> bare = drawOpen();
+    column->OnMouseLeave();
+    Open(MainMenu::BTN_OPTIONS, 0);
+    gMainMenu->Update();
+    const std::vector<UiScreenshot::Rgb> overPage = drawOpen();
+    char size[32];
+    std::snprintf(size, sizeof(size), "%dx%d", mWidth, mHeight);
+    EXPECT_TRUE(Save(std::string("layout_") + size + "_options_column_open.tga"));
+    ASSERT_EQ(bare.size(), overPage.size());
+    ASSERT_FALSE(bare.empty());
+    size_t differing = 0;
+    for (size_t i = 0; i < bare.size(); ++i)
+        differing += Distance(bare[i], overPage[i]) > 30 ? 1 : 0;
+    EXPECT_LT(differing * 100, bare.size()) << differing << " of " << bare.size()
+                                            << " pixels of the column's items show what lies under them";
+    column->OnMouseLeave();
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplaySizes, ScreenLayoutScreenshotTest,

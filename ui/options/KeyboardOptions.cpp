@@ -132,9 +132,12 @@ bool KeyboardOptions::Build()
     OptionScreenParts::BuildPanel(parent, &panel, &backgroundWidget, &backgroundImage);
 
     scrollBar = new ScrollBar(panel);
+    // The bar stands the panel's height, its thumb running between the
+    // arrows: a longer track let the thumb at the list's end lie over the
+    // down arrow.
     scrollBar->SetTrackOffset(23);
-    scrollBar->SetTrackLength(221);
-    scrollBar->SetSize(20, 267);
+    scrollBar->SetTrackLength(233 - 23);
+    scrollBar->SetSize(20, 256);
     panel->SetChildPosition(scrollBar, 762, 0, -11);
     scrollBar->mThumb->SetColor(VX::RenderColor(0, 255, 0, 255));
     TextureWidget(scrollBar->mTrack, trackImage);

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "engine/core/IniFile.h"
+#include "engine/core/Input.h"
 #include "engine/core/Network.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollArea.h"
 #include "engine/ui/ScrollBar.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
 #include "game/play/Game.h"
@@ -23,6 +26,7 @@
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/ProfileMenu.h"
 #include "ui/lobby/JoinGameScreen.h"
+#include "ui/options/KeyboardOptions.h"
 #include "ui/options/OptionScreenParts.h"
 
 // Every screen of the front end, opened as its menu button opens it, at each
@@ -47,6 +51,11 @@ protected:
         if (!StartedScreen())
             return;
         StartProfile();
+        // The keyboard page lists the key table as the game loads it at
+        // start, and names the keys as the window's keyboard does.
+        gKeyBindingTable.Init();
+        gKeyBindingTable.LoadFromProfile();
+        ASSERT_TRUE(Input::Initalize());
         // A name as long as players give: the profile cards and the hall of
         // fame's rows must show it whole.
         gProfile->SetName("Carmine Lucca");
@@ -71,6 +80,7 @@ protected:
             VX::IniFile::Close(gMapIniFile);
             gMapIniFile = nullptr;
         }
+        Input::Deinitialize();
         StopScreen();
     }
     void Open(int menu, int button)
@@ -137,7 +147,23 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
         {"profile_hero_2", MainMenu::BTN_PROFILE, 0, nextHero},
         {"profile_hero_3", MainMenu::BTN_PROFILE, 0, nextHero},
         {"profile_hero_4", MainMenu::BTN_PROFILE, 0, nextHero},
-        {"profile_keyboard", MainMenu::BTN_PROFILE, 0, profilePage(ProfileMenu::PAGE_KEYBOARD)},
+        {"profile_keyboard", MainMenu::BTN_PROFILE, 0, [profilePage]() {
+             profilePage(ProfileMenu::PAGE_KEYBOARD)();
+             // Every row names its key as the keyboard calls it.
+             ASSERT_FALSE(gKeyboardOptions.GetKeyLabels().empty());
+             for (Label* key : gKeyboardOptions.GetKeyLabels())
+                 EXPECT_NE("<unknown>", key->GetText());
+             // The first rows of the character and the vehicle groups.
+             const std::vector<int>& actions = gKeyboardOptions.GetRowActions();
+             for (int action : {int(KeyBindingTable::CHARACTER_SET_DIRECTION_LEFT), int(KeyBindingTable::VEHICLE_LEFT)})
+                 EXPECT_NE(actions.end(), std::find(actions.begin(), actions.end(), action)) << action;
+         }},
+        // The list turned to its end with the wheel, the fixed keys in view.
+        {"profile_keyboard_end", MainMenu::BTN_PROFILE, 0, []() {
+             int x = 0, y = 0;
+             gKeyboardOptions.GetPanel()->GetAbsolutePosition(&x, &y);
+             gKeyboardOptions.OnWheel(-100, x + 300, y + 100);
+         }},
         {"profile_mouse", MainMenu::BTN_PROFILE, 0, profilePage(ProfileMenu::PAGE_MOUSE)},
         {"campaign", MainMenu::BTN_SINGLEPLAYER, 0, nullptr},
         {"skirmish", MainMenu::BTN_SINGLEPLAYER, 1, nullptr},

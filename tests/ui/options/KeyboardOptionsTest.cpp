@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollArea.h"
+#include "engine/ui/ScrollBar.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/core/Profile.h"
 #include "platform/input/ScriptedInput.h"
@@ -293,4 +294,28 @@ TEST_F(KeyboardOptionsTest, TheWheelOverTheListScrollsItThreeRowsANotch)
     list->GetSize(&w, &h);
     list->GetViewSize(&vw, &vh);
     EXPECT_EQ(h - vh, list->GetScrollOffset());
+}
+
+TEST_F(KeyboardOptionsTest, AtTheListsEndTheThumbStaysBetweenTheArrows)
+{
+    ASSERT_TRUE(Page().Build());
+    int px = 0, py = 0;
+    Page().GetPanel()->GetAbsolutePosition(&px, &py);
+    Page().OnWheel(-100, px + 300, py + 100);
+    ScrollBar* bar = nullptr;
+    for (const Container::ChildNode& node : Page().GetPanel()->GetChildren())
+        if (ScrollBar* found = dynamic_cast<ScrollBar*>(node.child))
+            bar = found;
+    ASSERT_NE(nullptr, bar);
+    EXPECT_FLOAT_EQ(1.0f, bar->GetPosition());
+    int tx = 0, ty = 0, tw = 0, th = 0, dx = 0, dy = 0, pw = 0, ph = 0, bx = 0, by = 0, bw = 0, bh = 0;
+    bar->GetChildPosition(bar->mThumb, &tx, &ty);
+    bar->mThumb->GetSize(&tw, &th);
+    bar->GetChildPosition(bar->mDownButton, &dx, &dy);
+    EXPECT_LE(ty + th, dy);
+    // And the bar ends with the panel.
+    Page().GetPanel()->GetSize(&pw, &ph);
+    Page().GetPanel()->GetChildPosition(bar, &bx, &by);
+    bar->GetSize(&bw, &bh);
+    EXPECT_LE(by + bh, ph);
 }

@@ -7,6 +7,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/online/MasterClient.h"
@@ -99,22 +101,45 @@ bool ServerSearch::StartOnline(const std::string& master, uint32_t listMs, uint3
     Halt();
     mEntries.clear();
     mListedHosts.clear();
-    std::vector<Endpoint> hosts;
-    // What came of a list cut short is still worth asking.
-    MasterClient::FetchList(master, listMs, hosts);
+    mGatherMs = gatherMs;
+    // No master list set: nothing to wait for.
+    if (master.empty())
+        return false;
+    std::shared_ptr<ListFetch> fetch = std::make_shared<ListFetch>();
+    try
+    {
+        std::thread([fetch, master, listMs]() {
+            std::vector<Endpoint> hosts;
+            // What came of a list cut short is still worth asking.
+            MasterClient::FetchList(master, listMs, hosts);
+            std::lock_guard<std::mutex> lock(fetch->mutex);
+            fetch->hosts = std::move(hosts);
+            fetch->done = true;
+        }).detach();
+    }
+    catch (const std::system_error&)
+    {
+        return false;
+    }
+    mFetch = fetch;
+    mRunning = true;
+    return true;
+}
+
+bool ServerSearch::AskListedHosts(const std::vector<Endpoint>& hosts)
+{
     if (hosts.empty() || !OpenSocket())
         return false;
     mNonce = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
              (static_cast<uint32_t>(getpid()) << 16);
     mStarted = std::chrono::steady_clock::now();
-    mDeadline = mStarted + std::chrono::milliseconds(gatherMs);
+    mDeadline = mStarted + std::chrono::milliseconds(mGatherMs);
     bool sent = false;
     for (const Endpoint& host : hosts)
     {
         mListedHosts.insert(host);
         sent = SendQuery(host.IpText(), host.port) || sent;
     }
-    mRunning = sent;
     return sent;
 }
 
@@ -178,6 +203,23 @@ bool ServerSearch::ReadAnswer(int& taken)
 int ServerSearch::Think(bool& finished)
 {
     finished = false;
+    if (mRunning && mFetch != nullptr)
+    {
+        std::vector<Endpoint> hosts;
+        {
+            std::lock_guard<std::mutex> lock(mFetch->mutex);
+            if (!mFetch->done)
+                return 0;
+            hosts = std::move(mFetch->hosts);
+        }
+        mFetch.reset();
+        if (!AskListedHosts(hosts))
+        {
+            mRunning = false;
+            finished = true;
+            return 0;
+        }
+    }
     if (!mRunning || mSocket < 0)
         return 0;
     int taken = 0;
@@ -197,6 +239,7 @@ int ServerSearch::Think(bool& finished)
 void ServerSearch::Halt()
 {
     mRunning = false;
+    mFetch.reset();
     if (mSocket >= 0)
         close(mSocket);
     mSocket = -1;

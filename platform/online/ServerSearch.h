@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@ namespace Online
 // The browsing side of the server query: sends one query to every port of the
 // query range at each search address and gathers the answers for a while.
 // It reads its socket only inside Think and the blocking update, on the
-// caller's thread.
+// caller's thread; only the internet list's fetch runs on a thread of its own.
 class ServerSearch
 {
 public:
@@ -48,10 +50,15 @@ public:
     bool Start(const std::vector<std::string>& addresses, uint16_t first, uint16_t last,
                uint32_t gatherMs = kGatherMs);
     // The internet list: fetches the master list's hosts (waiting at most
-    // listMs), then asks each of them as a local search asks its ports.
-    // Answers from hosts the list did not name are dropped. False when the
-    // list could not be had or no query could be sent.
+    // listMs) on a thread of its own, so that the caller's frames go on;
+    // Think asks each listed host, once the list came, as a local search
+    // asks its ports. Answers from hosts the list did not name are dropped.
+    // A list that cannot be had, or no query that could be sent, ends the
+    // search empty. False, the search over at once, without a master
+    // list's address or when the fetch could not be started.
     bool StartOnline(const std::string& master, uint32_t listMs = kListMs, uint32_t gatherMs = kGatherMs);
+    // Whether the master list's answer is still awaited.
+    bool IsFetchingList() const { return mFetch != nullptr; }
     static constexpr uint32_t kListMs = 3000;
 
     // Takes the answers that arrived. Returns how many answers were taken;
@@ -69,6 +76,17 @@ public:
     bool UpdateEntry(size_t index, uint32_t timeoutMs);
 
 private:
+    // The master list's hosts as a fetch thread leaves them; the thread and
+    // the search share it, so a search halted before the answer drops its
+    // share and the thread ends on its own.
+    struct ListFetch
+    {
+        std::mutex mutex;
+        bool done = false;
+        std::vector<Endpoint> hosts;
+    };
+    // Queries the hosts the fetch brought; false when none could be asked.
+    bool AskListedHosts(const std::vector<Endpoint>& hosts);
     bool OpenSocket();
     bool SendQuery(const std::string& address, uint16_t port);
     // Reads one datagram; false when none is waiting.
@@ -82,6 +100,8 @@ private:
     std::vector<Entry> mEntries;
     // The hosts an internet update asks; empty for a local search.
     std::set<Endpoint> mListedHosts;
+    std::shared_ptr<ListFetch> mFetch;
+    uint32_t mGatherMs = kGatherMs;
 };
 
 } // namespace Online

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -481,4 +484,65 @@ TEST(OnlineMasterTest, AHostAnswersOneAddressOnlySoOftenASecond)
     for (int pass = 0; pass < 5; ++pass)
         answered += host.Process(HostKeys);
     EXPECT_EQ(answered, Online::QueryReporter::kAnswersPerAddress);
+}
+
+TEST(OnlineMasterTest, TheBrowsersListIsFetchedWhileItsFramesGoOn)
+{
+    // A master list that takes the request and never answers.
+    const int silent = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at));
+    socklen_t size = sizeof at;
+    ASSERT_EQ(0, getsockname(silent, reinterpret_cast<sockaddr*>(&at), &size));
+    const std::string address = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+
+    Online::ServerSearch search;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(search.StartOnline(address, 1500, 1000));
+    // The start hands the wait to the fetch: the frame that asked goes on,
+    // and the next frames' passes take nothing until the answer is due.
+    EXPECT_TRUE(search.IsFetchingList());
+    bool finished = false;
+    EXPECT_EQ(0, search.Think(finished));
+    EXPECT_FALSE(finished);
+    int passes = 0;
+    while (!finished && std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
+    {
+        search.Think(finished);
+        ++passes;
+        usleep(1000);
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(search.IsFetchingList());
+    EXPECT_TRUE(search.GetEntries().empty());
+    // Frames went on the whole while the list was awaited.
+    EXPECT_GT(passes, 10);
+    close(silent);
+}
+
+TEST(OnlineMasterTest, ASearchHaltedWhileTheListIsAwaitedEndsAtOnce)
+{
+    const int silent = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at));
+    socklen_t size = sizeof at;
+    ASSERT_EQ(0, getsockname(silent, reinterpret_cast<sockaddr*>(&at), &size));
+    {
+        Online::ServerSearch search;
+        ASSERT_TRUE(search.StartOnline("127.0.0.1:" + std::to_string(ntohs(at.sin_port)), 1000, 1000));
+        search.Halt();
+        EXPECT_FALSE(search.IsFetchingList());
+        EXPECT_FALSE(search.IsRunning());
+        bool finished = false;
+        EXPECT_EQ(0, search.Think(finished));
+    }
+    // The fetch thread ends on its own after its time limit; nothing of the
+    // search it served is touched by then.
+    close(silent);
 }

@@ -146,6 +146,13 @@ bool IsClickSurface(VX::Widget* widget, Container* parent)
     return x == 0 && y == 0 && w >= pw && h >= ph;
 }
 
+// A box that holds the mouse is a question or a notice when it leaves some
+// of its container around it; one that fills it is a screen of its own.
+bool IsBox(const Box& box, const Box& container)
+{
+    return box.x1 - box.x0 < container.x1 - container.x0 || box.y1 - box.y0 < container.y1 - container.y0;
+}
+
 // The relative luminance of an sRGB colour, 0 for black to 1 for white.
 double Luminance(int r, int g, int b)
 {
@@ -164,6 +171,11 @@ double Contrast(double a, double b)
 // Below this a text has to be puzzled out; large bold captions on a plain
 // ground read well above it.
 const double kLegibleContrast = 2.5;
+
+// How far a pixel of a box's backdrop may stray, in its brightest channel,
+// from the backdrop's own shade where the screen under it shows through.
+const int kShowThrough = 12;
+const int kFrameEdge = 8;
 
 // The channels' distance within which a pixel is the text's own ink.
 const int kInkDistance = 60;
@@ -199,9 +211,12 @@ public:
 
     // Returns the content items under the widget placed at (x, y), checking
     // each container's children against one another on the way.
-    std::vector<Item> Walk(VX::Widget* widget, int x, int y, bool topLevel)
+    std::vector<Item> Walk(VX::Widget* widget, int x, int y, bool topLevel, std::vector<Item>* covers = nullptr)
     {
         std::vector<Item> items;
+        std::vector<Item> ownCovers;
+        if (covers == nullptr)
+            covers = &ownCovers;
         const Box box = BoxOf(widget, x, y);
         Container* container = dynamic_cast<Container*>(widget);
         const bool whole = dynamic_cast<Slider*>(widget) || dynamic_cast<ScrollBar*>(widget) ||
@@ -223,6 +238,13 @@ public:
         }
 
         std::vector<std::vector<Item>> children;
+        // What each child's subtree paints over what lies beneath it.
+        std::vector<std::vector<Item>> childCovers;
+        // A box that holds the container's mouse (a question, a notice)
+        // stands over the screen on purpose; what it must do is hide it well
+        // enough to be read.
+        std::vector<bool> modal;
+        std::vector<Box> boxes;
         std::vector<Item> pictures, texts, bare;
         for (const Container::ChildNode& node : container->GetChildren())
         {
@@ -240,15 +262,26 @@ public:
             // What the container does not draw is not on the screen.
             if (!topLevel && !(cx < w && cy < h))
                 continue;
-            std::vector<Item> under = Walk(child, x + cx, y + cy, false);
+            std::vector<Item> drawn;
+            std::vector<Item> under = Walk(child, x + cx, y + cy, false, &drawn);
 
             if (IsPicture(child))
+            {
                 pictures.push_back(Item{child, BoxOf(child, x + cx, y + cy)});
+                drawn.push_back(pictures.back());
+            }
             else if (IsBare(child))
                 bare.push_back(Item{child, BoxOf(child, x + cx, y + cy)});
             else if (dynamic_cast<Label*>(child) && IsContent(child) && child->GetTexture() == nullptr)
                 texts.push_back(Item{child, DrawnBox(child, BoxOf(child, x + cx, y + cy))});
+            const bool holdsMouse = container->GetCapture() == child && dynamic_cast<Container*>(child) != nullptr &&
+                                    IsBox(BoxOf(child, x + cx, y + cy), box);
+            if (holdsMouse)
+                CheckShowThrough(static_cast<Container*>(child), x + cx, y + cy, under);
+            boxes.push_back(BoxOf(child, x + cx, y + cy));
             children.push_back(std::move(under));
+            childCovers.push_back(std::move(drawn));
+            modal.push_back(holdsMouse);
         }
         // A text on a picture of its screen (a panel, a card, a frame) stays
         // on it: the smallest picture under the text's start is its panel.
@@ -282,9 +315,20 @@ public:
         }
         for (size_t a = 0; a < children.size(); ++a)
                 for (size_t b = a + 1; b < children.size(); ++b)
+                {
+                    if (modal[b] && !modal[a])
+                        ReportOverBox(children[a], childCovers[a], boxes[b]);
+                    if (modal[a] || modal[b])
+                        continue;
                     ReportOverlap(children[a], children[b]);
+                    // The list runs from the top down: a child's pictures
+                    // are drawn over the controls of every child after it.
+                    ReportCover(childCovers[a], children[b]);
+                }
         for (std::vector<Item>& under : children)
             items.insert(items.end(), under.begin(), under.end());
+        for (std::vector<Item>& drawn : childCovers)
+            covers->insert(covers->end(), drawn.begin(), drawn.end());
         return items;
     }
 
@@ -300,6 +344,87 @@ public:
                 else if (RunTogether(a, b))
                 {
                     Add(Name(a.widget) + Where(a.box) + " runs into " + Name(b.widget) + Where(b.box));
+                    return;
+                }
+    }
+
+    // A box's plain backdrop that is not quite opaque lets the screen under
+    // it show through; faint is fine, but texts and edges standing out from
+    // it make its own text hard to read. Looked for in the drawn frame, away
+    // from the box's own texts and controls.
+    void CheckShowThrough(Container* box, int x, int y, const std::vector<Item>& own)
+    {
+        if (frame == nullptr || frame->rgba == nullptr)
+            return;
+        for (const Container::ChildNode& node : box->GetChildren())
+        {
+            VX::Widget* child = node.child;
+            const VX::RenderColor colour = child->GetColor();
+            if (!child->IsVisible() || child->GetTexture() != nullptr || dynamic_cast<Container*>(child) ||
+                IsContent(child) || colour.a == 0 || colour.a == 255)
+                continue;
+            // The box's frame is drawn over the backdrop's edge.
+            Box back = BoxOf(child, x + box->ResolveX(node.x), y + box->ResolveY(node.y));
+            back = Box{back.x0 + kFrameEdge, back.y0 + kFrameEdge, back.x1 - kFrameEdge, back.y1 - kFrameEdge};
+            std::vector<int> grey;
+            for (int py = std::max(back.y0, 0); py < std::min(back.y1, frame->height); ++py)
+                for (int px = std::max(back.x0, 0); px < std::min(back.x1, frame->width); ++px)
+                {
+                    bool mine = false;
+                    for (const Item& item : own)
+                        mine = mine || (px >= item.box.x0 - 3 && px < item.box.x1 + 3 && py >= item.box.y0 - 3 &&
+                                        py < item.box.y1 + 3);
+                    if (mine)
+                        continue;
+                    const unsigned char* p =
+                        frame->rgba + (size_t(frame->height - 1 - py) * size_t(frame->width) + size_t(px)) * 4;
+                    // By the brightest channel: a green bar reads through
+                    // as green, not as a dim grey.
+                    grey.push_back(std::max({int(p[0]), int(p[1]), int(p[2])}));
+                }
+            if (grey.empty())
+                continue;
+            std::vector<int> sorted = grey;
+            std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+            const int median = sorted[sorted.size() / 2];
+            size_t showing = 0;
+            for (int g : grey)
+                showing += std::abs(g - median) > kShowThrough ? 1 : 0;
+            if (showing * 200 > grey.size())
+            {
+                char figure[96];
+                std::snprintf(figure, sizeof(figure), " lets what lies under it show through (%zu of %zu pixels)",
+                              showing, grey.size());
+                Add(Name(box) + Where(back) + figure);
+            }
+        }
+    }
+
+    // Nothing of the screen may be drawn over a box that holds the mouse:
+    // its question would be hidden and its buttons covered.
+    void ReportOverBox(const std::vector<Item>& items, const std::vector<Item>& pictures, const Box& box)
+    {
+        for (const std::vector<Item>* list : {&items, &pictures})
+            for (const Item& item : *list)
+                if (Overlap(item.box, box))
+                {
+                    Add(Name(item.widget) + Where(item.box) + " lies over the box that holds the mouse" + Where(box));
+                    return;
+                }
+    }
+
+    // A panel's picture drawn over part of another panel's control or text
+    // hides that part (a box over an arrow's edge). A control wholly within
+    // the picture is left alone: a frame drawn round what it holds looks the
+    // same to the tree.
+    void ReportCover(const std::vector<Item>& pictures, const std::vector<Item>& below)
+    {
+        for (const Item& picture : pictures)
+            for (const Item& item : below)
+                if (Overlap(picture.box, item.box) && !Contains(picture.box, item.box))
+                {
+                    Add(Name(picture.widget) + Where(picture.box) + " covers part of " + Name(item.widget) +
+                        Where(item.box));
                     return;
                 }
     }
@@ -351,6 +476,17 @@ private:
         Font* font = label->GetFont();
         if (label->GetFullText() != label->GetText() && !label->GetFullText().empty())
             Add(Name(widget) + Where(box) + " is cut short to \"" + label->GetText() + "\"");
+        // A label of one pixel centres its text on that point (a question's
+        // line): the text is meant to spill over it.
+        if (w <= 1 && h <= 1 && (label->GetAlignment() & Label::ALIGN_CENTER_H) != 0)
+        {
+            const int tw = int(font->GetTextWidth(label->GetText()));
+            const int th = int(font->GetTextHeight(label->GetText(), tw, false));
+            const Box drawn{box.x0 + (w - tw) / 2, box.y0, box.x0 + (w - tw) / 2 + tw, box.y0 + th};
+            if (frame != nullptr && frame->rgba != nullptr)
+                CheckLegible(label, drawn);
+            return;
+        }
         const bool wrap = (label->GetAlignment() & Label::ALIGN_WRAP) != 0;
         const int textWidth = int(font->GetTextWidth(label->GetText()));
         const int textHeight = int(font->GetTextHeight(label->GetText(), w, wrap));
@@ -437,17 +573,35 @@ std::vector<LayoutFault> CheckLayout(Container* root, const Frame& frame)
         // lag notice, a panel or window of its own. Each is checked within
         // itself and against the others shown with it; a dialog over a
         // screen is the test's to leave out.
-        std::vector<std::vector<Item>> shown;
+        std::vector<std::vector<Item>> shown, covers;
+        std::vector<bool> modal;
+        std::vector<Box> boxes;
         for (const Container::ChildNode& node : root->GetChildren())
         {
             if (!node.child->IsVisible())
                 continue;
             Container* layer = dynamic_cast<Container*>(node.child);
-            shown.push_back(walker.Walk(node.child, root->ResolveX(node.x), root->ResolveY(node.y), layer != nullptr));
+            covers.emplace_back();
+            const int x = root->ResolveX(node.x), y = root->ResolveY(node.y);
+            shown.push_back(walker.Walk(node.child, x, y, layer != nullptr, &covers.back()));
+            int rw = 0, rh = 0;
+            root->GetSize(&rw, &rh);
+            modal.push_back(layer != nullptr && root->GetCapture() == layer &&
+                            IsBox(BoxOf(node.child, x, y), Box{0, 0, rw, rh}));
+            if (modal.back())
+                walker.CheckShowThrough(layer, x, y, shown.back());
+            boxes.push_back(BoxOf(node.child, x, y));
         }
         for (size_t a = 0; a < shown.size(); ++a)
             for (size_t b = a + 1; b < shown.size(); ++b)
+            {
+                if (modal[b] && !modal[a])
+                    walker.ReportOverBox(shown[a], covers[a], boxes[b]);
+                if (modal[a] || modal[b])
+                    continue;
                 walker.ReportOverlap(shown[a], shown[b]);
+                walker.ReportCover(covers[a], shown[b]);
+            }
     }
     return walker.faults;
 }

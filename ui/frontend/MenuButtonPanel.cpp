@@ -16,12 +16,21 @@ const VX::RenderColor kBlack(0, 0, 0, 255);
 } // namespace
 
 MenuButtonPanel::MenuButtonPanel(Container* parent)
-    : Container(parent, true), mTitle(nullptr), mNormalImage(nullptr), mOverImage(nullptr), mSelected(false),
+    : Container(parent, true), mTitle(nullptr), mItemBackdrop(nullptr), mNormalImage(nullptr), mOverImage(nullptr), mSelected(false),
       mId(-1), mCallback(nullptr)
 {
     Container::SetColor(VX::RenderColor(0, 0, 0, 0));
     mNormalImage = new ImageRect("data/user_interface/preplay/Main_Button_Normal.png", 0, 0, 128, 32);
     mOverImage = new ImageRect("data/user_interface/preplay/Main_Button_Over.png", 0, 0, 128, 32);
+    // The dropped items lie over the open screen: their images are not
+    // opaque, so a black strip behind them keeps the screen's rows from
+    // reading through.
+    mItemBackdrop = new VX::Widget(this);
+    mItemBackdrop->SetColor(kBlack);
+    mItemBackdrop->Disable();
+    mItemBackdrop->SetVisible(false);
+    mItemBackdrop->SetSize(128, 0);
+    SetChildPosition(mItemBackdrop, 0, 32, 1);
     mTitle = new Button(this);
     mTitle->SetSize(128, 32);
     SetChildPosition(mTitle, 0, 0, 0);
@@ -37,6 +46,7 @@ MenuButtonPanel::~MenuButtonPanel()
         delete item;
     mItems.clear();
     delete mTitle;
+    delete mItemBackdrop;
     delete mNormalImage;
     delete mOverImage;
 }
@@ -50,6 +60,7 @@ void MenuButtonPanel::OnMouseEnter()
     UISounds::Play(1);
     for (MenuButton* item : mItems)
         item->SetVisible(true);
+    mItemBackdrop->SetVisible(!mItems.empty());
 }
 
 void MenuButtonPanel::OnMouseLeave()
@@ -81,6 +92,7 @@ void MenuButtonPanel::AddItem(std::string caption)
     item->SetColor(kWhite);
     SetChildPosition(item, 0, (n + 1) * 32, 0);
     SetSize(132, (n + 2) * 32);
+    mItemBackdrop->SetSize(128, (n + 1) * 32);
     ShowImage(item, mNormalImage);
     mItems.push_back(item);
 }
@@ -99,6 +111,7 @@ void MenuButtonPanel::HideItems()
 {
     for (MenuButton* item : mItems)
         item->SetVisible(false);
+    mItemBackdrop->SetVisible(false);
 }
 
 void MenuButtonPanel::Select()

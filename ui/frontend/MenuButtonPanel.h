@@ -42,6 +42,7 @@ private:
     void ShowImage(VX::Widget* widget, ImageRect* image);
 
     Button* mTitle;
+    VX::Widget* mItemBackdrop;
     std::vector<MenuButton*> mItems;
     ImageRect* mNormalImage;
     ImageRect* mOverImage;

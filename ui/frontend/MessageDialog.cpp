@@ -22,7 +22,9 @@ MessageDialog::MessageDialog(Container* parent)
 {
     Container::SetColor(kClear);
     mBackground = new VX::Widget(this);
-    mBackground->SetColor(VX::RenderColor(0, 0, 0, 180));
+    // Nearly opaque: a lighter black let the menu's captions under the box
+    // read through its question.
+    mBackground->SetColor(VX::RenderColor(0, 0, 0, 230));
     mText = new Label(this);
     if (parent)
     {

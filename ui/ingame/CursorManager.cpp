@@ -7,6 +7,8 @@
 #include "game/core/ImageRect.h"
 #include "game/players/ContextActionTable.h"
 #include "ui/frontend/IconTextureHandler.h"
+#include "ui/frontend/UILayers.h"
+#include "ui/ingame/WorldInputOverlay.h"
 
 CursorManager* gCursorManager = nullptr;
 
@@ -64,10 +66,54 @@ void CursorManager::Destroy()
         VX::gSystem->SetMouseRenderFunc(nullptr);
 }
 
+namespace
+{
+// Whether any of the rectangle's corners or its middle lies on a HUD panel
+// that takes the mouse; the world under the HUD does not count.
+bool OverHudPanel(int x, int y, int w, int h)
+{
+    if (gHudLayer == nullptr || !gHudLayer->IsVisible())
+        return false;
+    int lx = 0, ly = 0;
+    gHudLayer->GetAbsolutePosition(&lx, &ly);
+    const int points[5][2] = {{x, y}, {x + w - 1, y}, {x, y + h - 1}, {x + w - 1, y + h - 1}, {x + w / 2, y + h / 2}};
+    for (const Container::ChildNode& node : gHudLayer->GetChildren())
+    {
+        VX::Widget* child = node.child;
+        if (!child->IsVisible() || child == static_cast<VX::Widget*>(gWorldInputOverlay))
+            continue;
+        const int cx = lx + gHudLayer->ResolveX(node.x), cy = ly + gHudLayer->ResolveY(node.y);
+        for (const auto& p : points)
+            if (child->HitTest(p[0] - cx, p[1] - cy))
+                return true;
+    }
+    return false;
+}
+} // namespace
+
+void CursorManager::PlaceTargetIcon(int x, int y)
+{
+    if (gCursorManager == nullptr)
+        return;
+    // Right of and below the tip first; then above it, left of it, and above
+    // and left. Where every side lies on a panel the first one stays.
+    static const int kPlaces[4][2] = {{3, 3}, {3, -35}, {-35, 3}, {-35, -35}};
+    int chosen = 0;
+    for (int i = 0; i < 4; ++i)
+        if (!OverHudPanel(x + kPlaces[i][0], y + kPlaces[i][1], 32, 32))
+        {
+            chosen = i;
+            break;
+        }
+    gCursorManager->mRoot->SetChildPosition(gCursorManager->mTargetIcon, kPlaces[chosen][0], kPlaces[chosen][1], -4);
+}
+
 void CursorManager::DrawCursor(float, float)
 {
     if (gCursorManager == nullptr || gInput == nullptr)
         return;
+    if (gCursorManager->mTargetIcon->IsVisible())
+        PlaceTargetIcon(static_cast<int>(gInput->mMouseX), static_cast<int>(gInput->mMouseY));
     gCursorManager->mRoot->Draw(static_cast<int>(gInput->mMouseX), static_cast<int>(gInput->mMouseY));
 }
 

@@ -24,6 +24,9 @@ public:
     static void SetTargetIcon(int action);
     static int GetCurrentIcon();
     static VX::Widget* GetTargetIconWidget();
+    // Puts the target icon beside the arrow at (x, y): right of and below its
+    // tip, or on another side where that would lie over a panel of the HUD.
+    static void PlaceTargetIcon(int x, int y);
     static Container* GetRoot();
 
 private:

@@ -1,5 +1,7 @@
 #include "ui/lobby/CreateGameScreen.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -84,12 +86,16 @@ void CreateGameScreen::Init()
     mPanel = new Container(parent, true);
     mPanel->SetSize(212, 128);
     mPanel->SetColor(kClear);
-    // The panel keeps its place above the bottom edge whatever the screen's height.
+    // The panel keeps its place above the bottom edge whatever the screen's
+    // height. On a screen no wider than the menu's 800 columns the map's
+    // picture and its arrows need every column between the panel and the
+    // slots, so the panel moves to the screen's edge.
     if (parent != nullptr)
     {
         int parentWidth = 0, parentHeight = 0;
         parent->GetSize(&parentWidth, &parentHeight);
-        parent->SetChildPosition(mPanel, 15, parentHeight - 188, -5);
+        const int left = std::min(15, std::max(0, (parentWidth - 800) / 2));
+        parent->SetChildPosition(mPanel, left, parentHeight - 188, -5);
     }
     mBackground = new VX::Widget(mPanel);
     mBackground->SetRelativeSize(1.0f, 1.0f);

@@ -94,8 +94,14 @@ bool MapSelect::Init(int mode, bool computerSlotMapsOnly)
     // The picture in the middle of the pane, the arrows beside it. In the
     // lobby the slots' panel stands right of the pane, at the smallest window
     // already where the pane's middle would put the next-map arrow, so the
-    // picture and its arrows move left.
-    const int pictureX = mode == MODE_MULTIPLAYER ? 240 : 272;
+    // picture and its arrows move left, as far as the hosting player's panel
+    // at the screen's left edge allows (it ends at 212).
+    // In the campaign the side panels leave the picture 279 columns, too few
+    // for an arrow beside each edge: the arrows stand on the picture's edges,
+    // clear of its lines.
+    const int pictureX = mode == MODE_MULTIPLAYER ? 241 : 272;
+    const int arrowGap = mode == MODE_MULTIPLAYER ? 3 : -26;
+    const int arrowDepth = mode == MODE_MULTIPLAYER ? -1 : -4;
     const int pictureY = 9;
     const bool host = gServer != nullptr;
     mPreviousArrow = new MenuButton(mPane, true, kCaptionBlue, kHoverBeige);
@@ -103,14 +109,14 @@ bool MapSelect::Init(int mode, bool computerSlotMapsOnly)
     mPreviousArrow->SetColor(kCaptionBlue);
     mLeftArrowImage->ApplyTo(mPreviousArrow);
     mPreviousArrow->SetCallback(&MapSelect::OnArrowClicked, this);
-    mPane->SetChildPosition(mPreviousArrow, pictureX - 28, pictureY + 32, -1);
+    mPane->SetChildPosition(mPreviousArrow, pictureX - arrowGap - 24, pictureY + 32, arrowDepth);
     mPreviousArrow->SetVisible(host);
     mNextArrow = new MenuButton(mPane, true, kCaptionBlue, kHoverBeige);
     mNextArrow->SetSize(24, 63);
     mNextArrow->SetColor(kCaptionBlue);
     mRightArrowImage->ApplyTo(mNextArrow);
     mNextArrow->SetCallback(&MapSelect::OnArrowClicked, this);
-    mPane->SetChildPosition(mNextArrow, pictureX + 260, pictureY + 32, -1);
+    mPane->SetChildPosition(mNextArrow, pictureX + 256 + arrowGap, pictureY + 32, arrowDepth);
     mNextArrow->SetVisible(host);
 
     mPicture = new VX::Widget(mPane);

@@ -85,7 +85,7 @@ KeyboardOptions::KeyboardOptions()
     : panel(nullptr), backgroundWidget(nullptr), scrollBar(nullptr), list(nullptr), captureBox(nullptr),
       backgroundImage(nullptr), trackImage(nullptr), upImage(nullptr), downImage(nullptr), buttonImage(nullptr),
       heading(nullptr), defaultKeysButton(nullptr), selectedRow(-1), conflictDialog(nullptr), refusedDialog(nullptr),
-      defaultsDialog(nullptr), capturedKey(-1), conflictAction(-1)
+      defaultsDialog(nullptr), capturedKey(-1), conflictAction(-1), lastWheelCount(0)
 {
 }
 
@@ -132,9 +132,12 @@ bool KeyboardOptions::Build()
     OptionScreenParts::BuildPanel(parent, &panel, &backgroundWidget, &backgroundImage);
 
     scrollBar = new ScrollBar(panel);
+    // The bar stands the panel's height, its thumb running between the
+    // arrows: a longer track let the thumb at the list's end lie over the
+    // down arrow.
     scrollBar->SetTrackOffset(23);
-    scrollBar->SetTrackLength(221);
-    scrollBar->SetSize(20, 267);
+    scrollBar->SetTrackLength(233 - 23);
+    scrollBar->SetSize(20, 256);
     panel->SetChildPosition(scrollBar, 762, 0, -11);
     scrollBar->mThumb->SetColor(VX::RenderColor(0, 255, 0, 255));
     TextureWidget(scrollBar->mTrack, trackImage);
@@ -161,6 +164,7 @@ bool KeyboardOptions::Build()
     panel->SetChildPosition(captureBox, 0, 0, -1);
 
     BuildList();
+    lastWheelCount = gInput ? gInput->mWheelCount : 0;
     return true;
 }
 
@@ -426,8 +430,39 @@ void KeyboardOptions::ApplyBinding()
     gKeyBindingTable.SaveToProfile();
 }
 
+void KeyboardOptions::OnWheel(int notches, int x, int y)
+{
+    if (!list || !scrollBar || !panel || notches == 0 || !panel->IsVisible())
+        return;
+    int px = 0, py = 0, pw = 0, ph = 0;
+    panel->GetAbsolutePosition(&px, &py);
+    panel->GetSize(&pw, &ph);
+    if (x < px || y < py || x >= px + pw || y >= py + ph)
+        return;
+    int viewWidth = 0, viewHeight = 0, width = 0, height = 0;
+    list->GetViewSize(&viewWidth, &viewHeight);
+    list->GetSize(&width, &height);
+    const int hidden = height - viewHeight;
+    if (hidden <= 0)
+        return;
+    // Three 20-pixel rows a notch, in whole pixels: half a pixel more keeps
+    // the fraction from rounding back to the pixel before.
+    int offset = list->GetScrollOffset() - notches * 3 * 20;
+    offset = offset < 0 ? 0 : (offset > hidden ? hidden : offset);
+    scrollBar->SetPosition(offset >= hidden ? 1.0f : (float(offset) + 0.5f) / float(hidden));
+}
+
 void KeyboardOptions::Update()
 {
+    // The wheel's count runs on for the whole program; the page takes what
+    // it turned since the last frame.
+    if (gInput)
+    {
+        const int turned = gInput->mWheelCount - lastWheelCount;
+        lastWheelCount = gInput->mWheelCount;
+        if (turned != 0 && !conflictDialog && !refusedDialog && !defaultsDialog)
+            OnWheel(turned, int(gInput->mMouseX), int(gInput->mMouseY));
+    }
     if (conflictDialog && (conflictDialog->mResult == 0 || conflictDialog->mResult == 1))
     {
         const bool accepted = conflictDialog->mResult == 0;

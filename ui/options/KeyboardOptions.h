@@ -37,6 +37,9 @@ public:
     void AddFixedRow(const std::string& name, const std::string& keys, int x, int y);
     void ClearRows();
     void Update();
+    // The wheel turned by notches (up is positive) with the pointer at
+    // (x, y): over the list it scrolls the list three rows a notch.
+    void OnWheel(int notches, int x, int y);
     void EndCapture();
     void OnKeyCaptured(const std::string& keyName, int keyCode);
     void ApplyBinding();
@@ -101,6 +104,7 @@ private:
     int capturedKey;
     int conflictAction;
     std::string capturedKeyName;
+    int lastWheelCount;
 };
 
 // The page lives for the whole program; the profile menu builds and destroys it.

@@ -1,7 +1,9 @@
 #include "game/map/helpers/HelperLabel.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "engine/core/VXMath.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderContext.h"
 #include "engine/render/SceneRenderer.h"
@@ -18,6 +20,7 @@ void HelperLabel::SetNumber(int number)
 
 void HelperLabel::Queue(const VX::Vec3f& position)
 {
+    mPosition = position;
     mMatrix.SetIdentity();
     mMatrix.Translate(position.x, position.y, position.z);
     if (gSceneRenderer != nullptr)
@@ -29,10 +32,19 @@ void HelperLabel::Render(SceneRenderContext& context)
     Font* font = gHelperManager != nullptr ? gHelperManager->mLabelFont : nullptr;
     if (gRenderer == nullptr || font == nullptr)
         return;
-    // The text stands upright in the helper's frame; nothing turns it to face
-    // the camera.
+    // The number faces the eye, above the helper, and stands about as tall
+    // as a person beside it: a smaller one was a few pixels high at the
+    // editor's usual height and went unseen.
+    const float dx = context.mEye.x - mPosition.x;
+    const float dy = context.mEye.y - mPosition.y;
+    const float dz = context.mEye.z - mPosition.z;
+    const float yaw = VX::ATan2(dx, dz);
+    const float pitch = VX::ATan2(dy, std::sqrt(dx * dx + dz * dz));
     VX::Matrix world = context.mStack.GetTop();
-    world.Scale(35.0f, 35.0f, 35.0f);
+    world.Translate(0.0f, 1.0f, 0.0f);
+    world.RotateY(yaw);
+    world.RotateX(-pitch);
+    world.Scale(100.0f, 100.0f, 100.0f);
     world.Translate(1.0f, -1.0f, 0.0f);
     gRenderer->SetRenderState(0, 0);
     gRenderer->SetMatrix(&world, Renderer::MATRIX_WORLD);

@@ -21,4 +21,5 @@ public:
 
 private:
     VX::Matrix mMatrix{true};
+    VX::Vec3f mPosition;
 };

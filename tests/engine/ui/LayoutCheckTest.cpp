@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "tests/engine/ui/UiTestFixture.h"
@@ -155,6 +156,143 @@ TEST_F(LayoutCheckTest, ATextMustStandOutFromWhatTheFrameShowsUnderIt)
             EXPECT_EQ("", faults);
         else
             EXPECT_NE(std::string::npos, faults.find(c.fault)) << faults;
+        Clear();
+    }
+}
+
+TEST_F(LayoutCheckTest, APanelsPictureMayNotCoverPartOfAControlBeneathIt)
+{
+    struct Case
+    {
+        const char* name;
+        int panelX;      // the picture is 200 x 100 at (panelX, 100)
+        int panelDepth;  // the picture's panel's depth; the arrow's panel is at 0
+        bool fault;
+    };
+    // The arrow is 24 x 60 at (290, 120).
+    const Case cases[] = {
+        {"over the arrow's left edge", 95, -1, true},
+        {"beside the arrow", 85, -1, false},
+        {"under the arrow", 95, 1, false},
+        {"round the whole arrow, as a frame", 200, -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Container root(nullptr, true);
+        root.SetSize(ScreenWidth(), ScreenHeight());
+        Container* layer = Layer(&root);
+        Container* arrows = new Container(layer, true);
+        arrows->SetSize(400, 300);
+        arrows->SetColor(kClear);
+        layer->SetChildPosition(arrows, 0, 0, 0);
+        mWidgets.emplace_back(arrows);
+        Button* arrow = new Button(arrows);
+        arrow->SetSize(24, 60);
+        arrow->SetColor(kBlack);
+        arrows->SetChildPosition(arrow, 290, 120, 0);
+        mWidgets.emplace_back(arrow);
+        Container* panel = new Container(layer, true);
+        panel->SetSize(200, 100);
+        panel->SetColor(kClear);
+        layer->SetChildPosition(panel, c.panelX, 100, c.panelDepth);
+        mWidgets.emplace_back(panel);
+        VX::Widget* picture = new VX::Widget(panel);
+        picture->SetSize(200, 100);
+        picture->SetColor(kBlack);
+        panel->SetChildPosition(picture, 0, 0, 0);
+        mWidgets.emplace_back(picture);
+        const std::string faults = Faults(&root);
+        EXPECT_EQ(c.fault, faults.find("covers part of") != std::string::npos) << faults;
+        Clear();
+    }
+}
+
+TEST_F(LayoutCheckTest, AQuestionsBackdropMustHideTheScreenUnderIt)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned char under; // the grey of every fourth row under the backdrop, the rest black
+        bool holdsMouse;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"texts under it show through", 22, true, true},
+        {"faintly", 8, true, false},
+        {"a panel that is not a question", 22, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Container root(nullptr, true);
+        root.SetSize(ScreenWidth(), ScreenHeight());
+        Container* layer = Layer(&root);
+        Text(layer, "SINGLEPLAYER", 120, 140, VX::RenderColor(230, 235, 200, 255));
+        Container* box = new Container(layer, true);
+        box->SetSize(300, 150);
+        box->SetColor(kClear);
+        layer->SetChildPosition(box, 100, 100, -5);
+        mWidgets.emplace_back(box);
+        VX::Widget* backdrop = new VX::Widget(box);
+        backdrop->SetSize(300, 150);
+        backdrop->SetColor(VX::RenderColor(0, 0, 0, 180));
+        box->SetChildPosition(backdrop, 0, 0, 1);
+        mWidgets.emplace_back(backdrop);
+        Text(box, "QUIT?", 120, 20, VX::RenderColor(0, 255, 0, 255));
+        if (c.holdsMouse)
+            layer->SetCapture(box);
+        std::vector<unsigned char> rgba(size_t(ScreenWidth()) * size_t(ScreenHeight()) * 4, 0);
+        for (int y = 0; y < ScreenHeight(); ++y)
+            for (int x = 0; x < ScreenWidth(); ++x)
+            {
+                unsigned char* p = &rgba[(size_t(ScreenHeight() - 1 - y) * size_t(ScreenWidth()) + size_t(x)) * 4];
+                const bool lit = y >= 180 && y < 240 && y % 4 == 0;
+                p[0] = p[1] = p[2] = lit ? c.under : 0;
+                p[3] = 255;
+            }
+        TestSupport::Frame frame;
+        frame.width = ScreenWidth();
+        frame.height = ScreenHeight();
+        frame.rgba = rgba.data();
+        const std::string faults = TestSupport::DescribeFaults(TestSupport::CheckLayout(&root, frame));
+        EXPECT_EQ(c.fault, faults.find("show through") != std::string::npos) << faults;
+        layer->SetCapture(nullptr);
+        Clear();
+    }
+}
+
+TEST_F(LayoutCheckTest, NothingOfTheScreenMayBeDrawnOverAQuestion)
+{
+    struct Case
+    {
+        const char* name;
+        int rowDepth; // the row's depth; the question's box is at -5
+        bool fault;
+    };
+    const Case cases[] = {{"the row over the question", -10, true}, {"the row under it", 0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Container root(nullptr, true);
+        root.SetSize(ScreenWidth(), ScreenHeight());
+        Container* layer = Layer(&root);
+        Container* row = new Container(layer, true);
+        row->SetSize(400, 30);
+        row->SetColor(kClear);
+        layer->SetChildPosition(row, 50, 150, c.rowDepth);
+        mWidgets.emplace_back(row);
+        Text(row, "RENDERER", 10, 5);
+        Container* box = new Container(layer, true);
+        box->SetSize(300, 150);
+        box->SetColor(kClear);
+        layer->SetChildPosition(box, 100, 100, -5);
+        mWidgets.emplace_back(box);
+        Text(box, "Keep these settings?", 20, 20);
+        layer->SetCapture(box);
+        const std::string faults = Faults(&root);
+        EXPECT_EQ(c.fault, faults.find("lies over the box that holds the mouse") != std::string::npos) << faults;
+        layer->SetCapture(nullptr);
         Clear();
     }
 }

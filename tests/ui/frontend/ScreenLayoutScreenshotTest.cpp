@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "engine/core/IniFile.h"
+#include "engine/core/Input.h"
 #include "engine/core/Network.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollArea.h"
 #include "engine/ui/ScrollBar.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
 #include "game/play/Game.h"
@@ -18,9 +21,13 @@
 #include "ui/frontend/HallOfFameMenu.h"
 #include "ui/frontend/HeroSelectScreen.h"
 #include "ui/frontend/MenuButton.h"
+#include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MainMenu.h"
+#include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/ProfileMenu.h"
 #include "ui/lobby/JoinGameScreen.h"
+#include "ui/options/KeyboardOptions.h"
+#include "ui/options/OptionScreenParts.h"
 
 // Every screen of the front end, opened as its menu button opens it, at each
 // size the display options offer on a 1280 x 1024 desktop: no text may be
@@ -44,6 +51,11 @@ protected:
         if (!StartedScreen())
             return;
         StartProfile();
+        // The keyboard page lists the key table as the game loads it at
+        // start, and names the keys as the window's keyboard does.
+        gKeyBindingTable.Init();
+        gKeyBindingTable.LoadFromProfile();
+        ASSERT_TRUE(Input::Initalize());
         // A name as long as players give: the profile cards and the hall of
         // fame's rows must show it whole.
         gProfile->SetName("Carmine Lucca");
@@ -68,6 +80,7 @@ protected:
             VX::IniFile::Close(gMapIniFile);
             gMapIniFile = nullptr;
         }
+        Input::Deinitialize();
         StopScreen();
     }
     void Open(int menu, int button)
@@ -127,13 +140,30 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
         if (gHeroSelectScreen)
             HeroSelectScreen::OnButton(gHeroSelectScreen->GetRightArrow(), gHeroSelectScreen);
     };
+    MessageDialog* keepQuestion = nullptr;
     const Screen screens[] = {
         {"main_menu", -1, -1, nullptr},
         {"profile_general", MainMenu::BTN_PROFILE, 0, profilePage(ProfileMenu::PAGE_GENERAL)},
         {"profile_hero_2", MainMenu::BTN_PROFILE, 0, nextHero},
         {"profile_hero_3", MainMenu::BTN_PROFILE, 0, nextHero},
         {"profile_hero_4", MainMenu::BTN_PROFILE, 0, nextHero},
-        {"profile_keyboard", MainMenu::BTN_PROFILE, 0, profilePage(ProfileMenu::PAGE_KEYBOARD)},
+        {"profile_keyboard", MainMenu::BTN_PROFILE, 0, [profilePage]() {
+             profilePage(ProfileMenu::PAGE_KEYBOARD)();
+             // Every row names its key as the keyboard calls it.
+             ASSERT_FALSE(gKeyboardOptions.GetKeyLabels().empty());
+             for (Label* key : gKeyboardOptions.GetKeyLabels())
+                 EXPECT_NE("<unknown>", key->GetText());
+             // The first rows of the character and the vehicle groups.
+             const std::vector<int>& actions = gKeyboardOptions.GetRowActions();
+             for (int action : {int(KeyBindingTable::CHARACTER_SET_DIRECTION_LEFT), int(KeyBindingTable::VEHICLE_LEFT)})
+                 EXPECT_NE(actions.end(), std::find(actions.begin(), actions.end(), action)) << action;
+         }},
+        // The list turned to its end with the wheel, the fixed keys in view.
+        {"profile_keyboard_end", MainMenu::BTN_PROFILE, 0, []() {
+             int x = 0, y = 0;
+             gKeyboardOptions.GetPanel()->GetAbsolutePosition(&x, &y);
+             gKeyboardOptions.OnWheel(-100, x + 300, y + 100);
+         }},
         {"profile_mouse", MainMenu::BTN_PROFILE, 0, profilePage(ProfileMenu::PAGE_MOUSE)},
         {"campaign", MainMenu::BTN_SINGLEPLAYER, 0, nullptr},
         {"skirmish", MainMenu::BTN_SINGLEPLAYER, 1, nullptr},
@@ -170,6 +200,21 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
         {"options_graphics", MainMenu::BTN_OPTIONS, 1, nullptr},
         {"options_sound", MainMenu::BTN_OPTIONS, 2, nullptr},
         {"credits", MainMenu::BTN_OPTIONS, 3, nullptr},
+        // The question an applied display mode asks, over the display page
+        // as it asks it: no row of the page may stand over it.
+        {"options_display_keep", MainMenu::BTN_OPTIONS, 0, [&keepQuestion]() {
+             keepQuestion = OptionScreenParts::ShowQuestion(
+                 "Your display settings has been reconfigured. Do you want to keep these settings?",
+                 MessageDialog::KIND_YES_NO);
+         }},
+        // The quit question stands over the main menu's captions: they must
+        // not read through it.
+        {"quit_question", MainMenu::BTN_OPTIONS, 4, [&keepQuestion]() {
+             delete keepQuestion;
+             keepQuestion = nullptr;
+             gMainMenu->Update();
+             EXPECT_NE(nullptr, gMainMenu->GetQuitQuestion());
+         }},
     };
     int openMenu = -1, openButton = -1;
     for (const Screen& screen : screens)
@@ -185,8 +230,54 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
         gMainMenu->Update();
         Check(screen.name);
         if (HasFatalFailure())
-            return;
+            break;
     }
+    delete keepQuestion;
+}
+
+// A menu column dropped open, as the pointer on its title opens it, lies
+// over the open screen on purpose; what lies under it must not read through
+// its items: they look the same over the display page as over the bare menu.
+TEST_P(ScreenLayoutScreenshotTest, AnOpenMenuColumnHidesTheScreenUnderIt)
+{
+    MenuButtonPanel* column = gMainMenu->GetPanel(MainMenu::BTN_OPTIONS);
+    ASSERT_NE(nullptr, column);
+    const auto drawOpen = [&]() {
+        column->OnMouseEnter();
+        gMainMenu->Update();
+        Draw();
+        std::vector<UiScreenshot::Rgb> pixels;
+        for (MenuButton* item : column->GetItems())
+        {
+            int x = 0, y = 0, w = 0, h = 0;
+            item->GetAbsolutePosition(&x, &y);
+            item->GetSize(&w, &h);
+            // The caption's letters are drawn the same either way.
+            for (int py = y; py < y + h; ++py)
+                for (int px = x; px < x + w; ++px)
+                    pixels.push_back(At(px, py));
+        }
+        return pixels;
+    };
+    // A first frame settles the window, as the screens' own check has done
+    // before it looks.
+    Draw();
+    const std::vector<UiScreenshot::Rgb> bare = drawOpen();
+    column->OnMouseLeave();
+    Open(MainMenu::BTN_OPTIONS, 0);
+    gMainMenu->Update();
+    const std::vector<UiScreenshot::Rgb> overPage = drawOpen();
+    char size[32];
+    std::snprintf(size, sizeof(size), "%dx%d", mWidth, mHeight);
+    EXPECT_TRUE(Save(std::string("layout_") + size + "_options_column_open.tga"));
+    ASSERT_EQ(bare.size(), overPage.size());
+    ASSERT_FALSE(bare.empty());
+    size_t differing = 0;
+    for (size_t i = 0; i < bare.size(); ++i)
+        differing += Distance(bare[i], overPage[i]) > 30 ? 1 : 0;
+    EXPECT_LT(differing * 100, bare.size()) << differing << " of " << bare.size()
+                                            << " pixels of the column's items show what lies under them";
+    column->OnMouseLeave();
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplaySizes, ScreenLayoutScreenshotTest,

@@ -298,3 +298,35 @@ TEST_F(WorldInputOverlayTest, ASelectedCarOffersTheAttackAtAnOccupiedDoorOnly)
     ClearSelectedVehicle();
     CursorManager::Destroy();
 }
+
+TEST_F(WorldInputOverlayTest, TheTargetIconMovesToASideOfTheArrowClearOfTheHudsPanels)
+{
+    CursorManager::Init();
+    // A panel of the HUD, 200 x 100 at (100, 400), as the stats panel stands.
+    VX::Widget* panel = new VX::Widget(gHudLayer);
+    panel->SetSize(200, 100);
+    gHudLayer->SetChildPosition(panel, 100, 400, -5);
+    struct Case
+    {
+        const char* where;
+        int x, y;
+        int iconX, iconY; // the icon's place beside the arrow's tip
+    };
+    const Case cases[] = {
+        {"over the open city", 500, 100, 3, 3},
+        {"just above the panel", 150, 380, 3, -35},
+        {"just left of the panel", 80, 450, -35, 3},
+        {"left of and above its corner: above comes first", 80, 380, 3, -35},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        CursorManager::PlaceTargetIcon(c.x, c.y);
+        int x = 0, y = 0;
+        CursorManager::GetRoot()->GetChildPosition(CursorManager::GetTargetIconWidget(), &x, &y);
+        EXPECT_EQ(c.iconX, x);
+        EXPECT_EQ(c.iconY, y);
+    }
+    delete panel;
+    CursorManager::Destroy();
+}

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollArea.h"
+#include "engine/ui/ScrollBar.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/core/Profile.h"
 #include "platform/input/ScriptedInput.h"
@@ -251,4 +252,70 @@ TEST_F(KeyboardOptionsTest, DefaultKeysAsksAndOkRestoresAndSavesEveryDefault)
     EXPECT_EQ("19", Stored("KeyConfig", "Character_Reload"));
     EXPECT_EQ("R", KeyText(KeyBindingTable::CHARACTER_RELOAD));
     EXPECT_EQ("Keybindings for profile 1:  Unnamed", Page().GetHeading()->GetText());
+}
+
+TEST_F(KeyboardOptionsTest, TheWheelOverTheListScrollsItThreeRowsANotch)
+{
+    ASSERT_TRUE(Page().Build());
+    ScrollArea* list = Page().GetList();
+    int px = 0, py = 0;
+    Page().GetPanel()->GetAbsolutePosition(&px, &py);
+    const auto turn = [](int notches, int x, int y) {
+        gInput->SetMousePosition(x, y);
+        PlatformInput::ScriptedInput::TurnWheel(notches * 120);
+        gInput->Update();
+        Frame();
+        Page().Update();
+    };
+    struct Case
+    {
+        const char* name;
+        int notches;
+        bool overList;
+        int offset; // the list's scroll offset after the turn
+    };
+    const Case cases[] = {
+        {"up at the top stays", 1, true, 0},
+        {"down a notch", -1, true, 60},
+        {"down a notch away from the page", -1, false, 60},
+        {"down another", -1, true, 120},
+        {"up again", 1, true, 60},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        turn(c.notches, c.overList ? px + 300 : px - 5, c.overList ? py + 100 : 2);
+        EXPECT_EQ(c.offset, list->GetScrollOffset());
+    }
+    // Far down, the list stops at its last row in view.
+    for (int i = 0; i < 40; ++i)
+        turn(-1, px + 300, py + 100);
+    int w = 0, h = 0, vw = 0, vh = 0;
+    list->GetSize(&w, &h);
+    list->GetViewSize(&vw, &vh);
+    EXPECT_EQ(h - vh, list->GetScrollOffset());
+}
+
+TEST_F(KeyboardOptionsTest, AtTheListsEndTheThumbStaysBetweenTheArrows)
+{
+    ASSERT_TRUE(Page().Build());
+    int px = 0, py = 0;
+    Page().GetPanel()->GetAbsolutePosition(&px, &py);
+    Page().OnWheel(-100, px + 300, py + 100);
+    ScrollBar* bar = nullptr;
+    for (const Container::ChildNode& node : Page().GetPanel()->GetChildren())
+        if (ScrollBar* found = dynamic_cast<ScrollBar*>(node.child))
+            bar = found;
+    ASSERT_NE(nullptr, bar);
+    EXPECT_FLOAT_EQ(1.0f, bar->GetPosition());
+    int tx = 0, ty = 0, tw = 0, th = 0, dx = 0, dy = 0, pw = 0, ph = 0, bx = 0, by = 0, bw = 0, bh = 0;
+    bar->GetChildPosition(bar->mThumb, &tx, &ty);
+    bar->mThumb->GetSize(&tw, &th);
+    bar->GetChildPosition(bar->mDownButton, &dx, &dy);
+    EXPECT_LE(ty + th, dy);
+    // And the bar ends with the panel.
+    Page().GetPanel()->GetSize(&pw, &ph);
+    Page().GetPanel()->GetChildPosition(bar, &bx, &by);
+    bar->GetSize(&bw, &bh);
+    EXPECT_LE(by + bh, ph);
 }

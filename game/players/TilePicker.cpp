@@ -377,9 +377,11 @@ void TilePicker::TestTile(const VX::Vec2i& tile, const VX::Vec3f& o, const VX::V
     const float cx = 5.0f * static_cast<float>(tile.x) + 2.5f;
     const float cz = 5.0f * static_cast<float>(tile.y) + 2.5f;
 
-    // The ray's height over the tile's near and far corner, measured by the
-    // ground distance from the camera: an estimate that never puts the ray
-    // lower than it is.
+    // The ray's height over the tile's near and far corner: the height it has
+    // after running as far as the corner, on the ground, lies from the eye.
+    // Measured by the ground distance alone, a steep ray would seem to stay
+    // high over the very tile it meets the ground on, and nobody standing
+    // there would be picked.
     float farHeight = -1.0f;
     if (std::fabs(o.x - cx) > 3.0f && std::fabs(o.z - cz) > 3.0f)
     {
@@ -390,8 +392,9 @@ void TilePicker::TestTile(const VX::Vec2i& tile, const VX::Vec3f& o, const VX::V
         const float length = d.Len();
         if (length > 0.0f)
         {
-            const float nearDistance = std::sqrt((nearX - o.x) * (nearX - o.x) + (nearZ - o.z) * (nearZ - o.z));
-            const float farDistance = std::sqrt((farX - o.x) * (farX - o.x) + (farZ - o.z) * (farZ - o.z));
+            const float nearDistance =
+                std::sqrt((nearX - o.x) * (nearX - o.x) + o.y * o.y + (nearZ - o.z) * (nearZ - o.z));
+            const float farDistance = std::sqrt((farX - o.x) * (farX - o.x) + o.y * o.y + (farZ - o.z) * (farZ - o.z));
             if (o.y + d.y * nearDistance / length < 0.0f)
                 return;
             farHeight = o.y + d.y * farDistance / length;

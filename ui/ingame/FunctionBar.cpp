@@ -30,6 +30,7 @@
 #include "ui/frontend/IconTextureHandler.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/FunctionBarButton.h"
+#include "ui/ingame/OnScreenMessageList.h"
 
 FunctionBar* gFunctionBar = nullptr;
 IconTextureHandler gCharacterIconAtlas;
@@ -48,6 +49,9 @@ const int KEY_F11 = 87;
 const int KEY_F12 = 88;
 // Character orders of the bar, each sent with (opcode, 0, -1).
 const int ORDER_MEDKIT = 20;
+// The family pool of medkits, and the locale category of on-screen lines.
+const int kMedicKitPool = 3;
+const int kTextCategoryMessages = 3;
 const int ORDER_RELOAD = 21;
 const int ORDER_SIT = 24;
 const int ORDER_STAND = 25;
@@ -591,14 +595,31 @@ void FunctionBar::OnButtonClick(Button*, void* userData)
 void FunctionBar::UseMedKit()
 {
     SendToSoldiers(ORDER_MEDKIT);
-    for (const Mafioso* soldier : SelectedSoldiers())
-    {
-        if (soldier->GetDamage() > 0)
-        {
-            UISounds::Play(SOUND_MEDKIT);
-            break;
-        }
-    }
+    const std::vector<Mafioso*> soldiers = SelectedSoldiers();
+    bool hurt = false;
+    for (const Mafioso* soldier : soldiers)
+        hurt = hurt || soldier->GetDamage() > 0;
+    if (hurt)
+        UISounds::Play(SOUND_MEDKIT);
+    // A press that heals nobody says why, on this machine only.
+    const std::string refusal = MedKitRefusal(soldiers);
+    if (!refusal.empty())
+        OnScreenMessageList::Show(LocaleTable::Get().GetText(refusal, kTextCategoryMessages));
+}
+
+std::string FunctionBar::MedKitRefusal(const std::vector<Mafioso*>& soldiers)
+{
+    if (soldiers.empty())
+        return std::string();
+    bool hurt = false;
+    for (const Mafioso* soldier : soldiers)
+        hurt = hurt || soldier->GetDamage() > 0;
+    if (!hurt)
+        return "Nobody you selected is hurt.";
+    const Family* family = soldiers.front()->GetFamily();
+    if (family != nullptr && !family->mAmmoPools.Has(kMedicKitPool, 1))
+        return "No medkits! Buy them at an arms dealer you own.";
+    return std::string();
 }
 
 void FunctionBar::Reload()

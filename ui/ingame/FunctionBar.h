@@ -1,12 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class Button;
 class Character;
 class Container;
 class FunctionBarButton;
 class IconTextureHandler;
+class Mafioso;
 
 // The HUD's row of up to twelve context buttons near the lower left corner,
 // one per function key. What it offers follows the selection: soldiers of the
@@ -42,6 +44,9 @@ public:
     // F1 to F10 (59 to 68), F11 (87) and F12 (88).
     static void OnFunctionKey(int key);
     static void UseMedKit();
+    // Why the medkit order heals none of the soldiers: nobody of them is
+    // hurt, or the family has no medkit; empty when one may heal.
+    static std::string MedKitRefusal(const std::vector<Mafioso*>& soldiers);
     static void Reload();
     static void ToggleSitStand();
     static void ToggleSecondaryAttack();

@@ -19,6 +19,7 @@
 #include "ui/ingame/FunctionBarButton.h"
 #include "ui/ingame/HelpBar.h"
 #include "ui/ingame/InGamePanels.h"
+#include "game/sim/UnshownMessages.h"
 
 using InGameUiTesting::InGameUiTest;
 using WorldTestSupport::Bytes;
@@ -393,4 +394,46 @@ TEST_F(FunctionBarTest, TheAttackButtonsReadTheSelectedUnitsClassesAndStates)
         ASSERT_EQ(queue.size(), before + 2);
         EXPECT_EQ(PayloadOf(queue.back()->mCommand), Bytes().I(c.f5Order).I(0).I(-1).Get());
     }
+}
+
+// The medkit key still sends its order to every selected soldier, and a press
+// that can heal none of them says why on the screen's list (kept for it here,
+// as no list is built).
+TEST_F(FunctionBarTest, AMedkitPressThatHealsNobodySaysWhy)
+{
+    Mafioso* a = AddSoldier(0, 10.0f, 10.0f);
+    Mafioso* b = AddSoldier(0, 12.0f, 10.0f);
+    struct Case
+    {
+        const char* name;
+        int damageA;
+        int damageB;
+        int medkits;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"nobody hurt", 0, 0, 5, {"Nobody you selected is hurt."}},
+        {"one hurt, medkits", 0, 40, 5, {}},
+        {"one hurt, no medkit", 40, 0, 0, {"No medkits! Buy them at an arms dealer you own."}},
+        {"nobody hurt, no medkit", 0, 0, 0, {"Nobody you selected is hurt."}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UnshownMessages::Clear();
+        DeselectAllCharacters();
+        a->GetVisual().SetSelected(true);
+        b->GetVisual().SetSelected(true);
+        a->SetDamage(c.damageA);
+        b->SetDamage(c.damageB);
+        AmmoPools& pools = gFamilies[0].mAmmoPools;
+        pools.Take(3, pools.Get(3));
+        pools.Add(3, c.medkits);
+        FunctionBar::Update();
+        const size_t before = Queue().size();
+        FunctionBar::OnFunctionKey(KEY_F1);
+        EXPECT_EQ(Queue().size(), before + 2);
+        EXPECT_EQ(UnshownMessages::Get(), c.shown);
+    }
+    UnshownMessages::Clear();
 }

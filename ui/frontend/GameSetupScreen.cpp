@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string>
 
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
@@ -30,6 +31,32 @@
 
 namespace
 {
+// The skirmish's computer levels, slot by slot, stay with the profile: the
+// screen opens again as the player left it. A missing or broken value is the
+// normal computer.
+const int kDefaultSkirmishLevel = 3;
+
+std::string ComputerLevelKey(int slot)
+{
+    return "ComputerLevel" + std::to_string(slot);
+}
+
+int KeptComputerLevel(int slot)
+{
+    VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+    const int level =
+        profile != nullptr ? profile->GetIntValue("Skirmish", ComputerLevelKey(slot), kDefaultSkirmishLevel)
+                           : kDefaultSkirmishLevel;
+    return level >= 0 && level <= 4 ? level : kDefaultSkirmishLevel;
+}
+
+void KeepComputerLevel(int slot, int level)
+{
+    VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+    if (profile != nullptr)
+        profile->SetValue("Skirmish", ComputerLevelKey(slot), level);
+}
+
 const int kTextFrontEnd = 7;
 const int kTextHeroes = 20;
 const VX::RenderColor kLightBlue(0, 210, 255, 255);
@@ -193,7 +220,7 @@ bool GameSetupScreen::Init(bool skirmish)
         for (int slot = 0; slot < Server::kNumSlots; ++slot)
         {
             gServer->OpenSlot(slot);
-            gServer->SetComputer(slot, skirmish ? 3 : 0);
+            gServer->SetComputer(slot, skirmish ? KeptComputerLevel(slot) : 0);
         }
     }
     // The line that talks to everybody in the session while it is set up.
@@ -527,6 +554,8 @@ void GameSetupScreen::OnSlotChoice(int row, int category, int value)
             name->SetText(ShortLevelText(value));
             TruncateName(name, 69);
             gServer->SetComputer(row, value);
+            if (mSkirmish)
+                KeepComputerLevel(row, value);
             gServer->SendLobbyData(false);
         }
         else if (!gServer->IsAvailable(row) && value == 0)

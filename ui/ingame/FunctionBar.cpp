@@ -485,8 +485,8 @@ void FunctionBar::FillStoreManager()
     const Business* business = building->GetBusiness();
     const bool closed = business != nullptr && business->IsDoorClosed();
     SetButton(0, "lock_door", closed ? "[F1] Unlock door" : "[F1] Lock door", "");
-    SetButton(1, "frame", "", "");
-    SetButton(2, "frame", "", "");
+    SetButton(1, "frame", "Empty - No order of the selection here", "");
+    SetButton(2, "frame", "Empty - No order of the selection here", "");
     if (IsLiquorSwitchShown(building))
     {
         SetButton(3, "liquor", "[F4] Toggle whether liquor is used or not in the speak-easy", "");
@@ -582,7 +582,7 @@ void FunctionBar::FillGaps()
         if (mButtons[i]->IsVisible())
             seen = true;
         else if (seen)
-            SetButton(i, "frame", "", "");
+            SetButton(i, "frame", "Empty - No order of the selection here", "");
     }
 }
 

@@ -112,6 +112,16 @@ bool IsSinglePlayerGame()
 {
     return gServer != nullptr && gServer->IsSinglePlayerGame();
 }
+
+// A skirmish one person plays on his own machine against computer families:
+// the host, and nobody else in the session. Its menu shows the objective and
+// the city's hints as a campaign level's does; its world goes on behind the
+// menu, and P pauses it (the same rule as the pause key's).
+bool IsSkirmishPlayedAlone()
+{
+    return gServer != nullptr && !gServer->IsSinglePlayerGame() && VX::gNetwork != nullptr &&
+           VX::gNetwork->GetNumPlayers() == 1;
+}
 } // namespace
 
 void InGameLobby::Init()
@@ -196,7 +206,7 @@ bool InGameLobby::IsVisible() const
 
 bool InGameLobby::IsSinglePlayerLayout() const
 {
-    return IsSinglePlayerGame() && WinLose::GetState() != kFinalBanner;
+    return (IsSinglePlayerGame() || IsSkirmishPlayedAlone()) && WinLose::GetState() != kFinalBanner;
 }
 
 void InGameLobby::SetGoal(const std::string& goal)
@@ -220,7 +230,9 @@ void InGameLobby::Layout()
     {
         int noteWidth = 0, noteHeight = 0;
         mRunningNote->GetTextSize(&noteWidth, &noteHeight);
-        PlaceAt(mRunningNote, (width - noteWidth) / 2, (height + 214) / 2 + 12, -1);
+        // Under the frame that shows.
+        const bool tall = mSinglePlayerFrame != nullptr && mSinglePlayerFrame->IsVisible();
+        PlaceAt(mRunningNote, (width - noteWidth) / 2, (height + (tall ? 222 : 214)) / 2 + 12, -1);
     }
     PlaceAt(mSinglePlayerFrame, x, y, 0);
     PlaceAt(mObjectiveCaption, x + 185, y + 13, -1);

@@ -17,7 +17,8 @@ class Widget;
 // The pause menu that Escape opens over a running game, on the pause layer:
 // Resume, Restart, Leave or End Game, and Quit, each consequential choice
 // behind a question. In a single-player game it pauses the world and shows
-// the level's objective and the map's hints one at a time.
+// the level's objective and the map's hints one at a time; a skirmish one
+// person plays against the computer shows them too, and goes on behind it.
 class InGameLobby
 {
 public:

@@ -1,4 +1,5 @@
 #include "ui/ingame/LeaderBar.h"
+#include "ui/ingame/FunctionBarButton.h"
 
 #include <cmath>
 #include <cstdint>

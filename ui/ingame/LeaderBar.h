@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/RenderColor.h"
+#include "ui/ingame/FunctionBarButton.h"
 
 class Button;
 class Character;
@@ -39,7 +40,8 @@ public:
     // One slot of the hub.
     struct HubSlot
     {
-        Button* mButton = nullptr;
+        // Its tooltip on the help line says whose place it is.
+        FunctionBarButton* mButton = nullptr;
         VX::Widget* mFlash = nullptr;
         ProgressBar* mHealth = nullptr;
         VX::Widget* mStar = nullptr;

@@ -7,7 +7,9 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/ProgressBar.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterVisual.h"
+#include "game/core/LocaleTable.h"
 #include "game/characters/LevelUpStar.h"
 #include "game/sim/GameTime.h"
 #include "game/core/ImageRect.h"
@@ -19,6 +21,7 @@
 #include "ui/frontend/IconTextureHandler.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/FunctionBar.h"
+#include "ui/ingame/FunctionBarButton.h"
 #include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/LeaderBarParts.h"
 
@@ -44,6 +47,32 @@ Character* StandIn(Character& unit)
     return disguise >= 0 ? Character::FromID(disguise) : &unit;
 }
 
+// The help line's texts of the hub's slots.
+const int kHelpTexts = 4;
+const int kCharacterTypeTexts = 5;
+
+std::string HelpText(const char* key)
+{
+    return LocaleTable::Get().GetText(key, kHelpTexts);
+}
+
+// A unit's slot: its kind, then what a click does.
+std::string UnitTooltip(const Character& unit)
+{
+    const CharacterProperties* properties = GetCharacterProperties(static_cast<int>(unit.GetType()));
+    std::string name =
+        LocaleTable::Get().GetText(properties != nullptr ? properties->mUIName : "", kCharacterTypeTexts);
+    // A kind without a shown name goes by its type's name.
+    if (name.empty())
+    {
+        const char* typeName = GetCharacterTypeName(unit.GetType());
+        name = typeName != nullptr ? typeName : "?";
+    }
+    std::string tooltip = HelpText("%s - Click to select him, twice to look at him");
+    const size_t at = tooltip.find("%s");
+    return at != std::string::npos ? tooltip.replace(at, 2, name) : name;
+}
+
 bool IsDriving(Character& character)
 {
     const Soldier* soldier = AsSoldier(&character);
@@ -58,7 +87,7 @@ int LeaderBar::HubX(int visibleLeaders, bool wide)
 
 void LeaderBar::BuildSlot(HubSlot& slot, Container* parent)
 {
-    slot.mButton = new Button(parent);
+    slot.mButton = new FunctionBarButton(parent);
     slot.mButton->SetSize(32, 32);
     slot.mFlash = new VX::Widget(parent);
     slot.mFlash->SetSize(32, 32);
@@ -98,6 +127,7 @@ void LeaderBar::HideSlot(HubSlot& slot)
 {
     slot.mButton->SetVisible(false);
     slot.mButton->SetCallback(nullptr, nullptr);
+    slot.mButton->mTooltip.clear();
     slot.mClickId = -1;
     slot.mFlash->SetVisible(false);
     slot.mHealth->SetVisible(false);
@@ -112,6 +142,7 @@ void LeaderBar::PrepareSlot(HubSlot& slot)
     slot.mButton->SetColor(kWhite);
     if (mSlotFrameImage != nullptr)
         mSlotFrameImage->ApplyTo(slot.mButton);
+    slot.mButton->mTooltip = HelpText("Free place - Hire a man at the table in your safehouse to fill it");
 }
 
 void LeaderBar::ShowHub(bool show)
@@ -150,6 +181,7 @@ void LeaderBar::FillSlot(HubSlot& slot, Character& unit, bool superUnit)
     slot.mButton->SetCallback(superUnit ? &LeaderBar::OnSuperUnitClicked : &LeaderBar::OnMemberClicked,
                               ClickUserData(unit.GetID()));
     slot.mClickId = unit.GetID();
+    slot.mButton->mTooltip = UnitTooltip(unit);
 
     const bool stamina = LevelUpStar::IsStaminaMode();
     SetHealth(*slot.mHealth, unit, stamina);
@@ -198,6 +230,7 @@ void LeaderBar::UpdateMembers(Family& family)
             slot.mButton->SetColor(VX::RenderColor(0, 0, 0, 255));
             if (ImageRect* rip = gCharacterIconAtlas.GetIcon("rip"))
                 rip->ApplyTo(slot.mButton);
+            slot.mButton->mTooltip = HelpText("Fallen - This man of the family has died");
             continue;
         }
         // A member whose character has gone keeps an empty frame.

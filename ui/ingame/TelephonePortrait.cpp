@@ -11,6 +11,7 @@
 #include "engine/ui/Label.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/ImageRect.h"
+#include "game/core/LocaleTable.h"
 #include "game/missions/EventEngine.h"
 #include "game/missions/MissionManager.h"
 #include "game/players/LocalPlayer.h"
@@ -18,6 +19,7 @@
 #include "ui/frontend/IconTextureHandler.h"
 #include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/ingame/AmmoBarButton.h"
 
 TelephonePortrait gTelephonePortrait;
 
@@ -29,6 +31,7 @@ double RealTime()
 }
 
 const VX::RenderColor kGold(211, 179, 88, 255);
+const int kHelpTexts = 4;
 const VX::RenderColor kWhite(255, 255, 255, 255);
 const VX::RenderColor kBlack(0, 0, 0, 255);
 const VX::RenderColor kClear(0, 0, 0, 0);
@@ -63,7 +66,11 @@ void TelephonePortrait::Init()
     mFaceRoot->SetColor(kClear);
     if (gHudLayer != nullptr)
         gHudLayer->SetChildPosition(mFaceRoot, -Width(mFace), -Height(mFace), 0);
-    mFaceButton = new Button(mFaceRoot);
+    // Resting the pointer on the face says who he is and where he waits.
+    AmmoBarButton* face = new AmmoBarButton(mFaceRoot);
+    face->mHint = LocaleTable::Get().GetText(
+        "Your boss - Talk to him at his desk in your safehouse (press H to look there)", kHelpTexts);
+    mFaceButton = face;
     mFaceButton->SetRelativeSize(1.0f, 1.0f);
     mFaceButton->SetColor(kWhite);
     mFaceButton->SetTexture(mFace);

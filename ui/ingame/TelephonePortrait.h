@@ -38,6 +38,7 @@ public:
     bool IsBlinking() const { return mBlinking; }
     double GetLastEyeChange() const { return mLastEyeChange; }
     Container* GetPortraitRoot() const { return mFaceRoot; }
+    Button* GetFaceButton() const { return mFaceButton; }
     VX::Widget* GetEye(int right) const { return right != 0 ? mRightEye : mLeftEye; }
     Label* GetLine(int k) const { return k >= 0 && k < kLines ? mLines[k] : nullptr; }
     // The icon each eye shows now, "l1" .. "r4".

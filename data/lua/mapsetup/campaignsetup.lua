@@ -8,6 +8,8 @@
 -- "NOBOSS": its family has no overlord.
 --
 -- Runs on every machine alike before the first step, like the standard start.
+-- The level's own script sets the objective.
+setup_objective = false
 vx.include("data/lua/mapsetup/stdsetup.lua")
 
 if setup_bossmode == nil then

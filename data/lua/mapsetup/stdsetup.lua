@@ -194,3 +194,21 @@ while families[i] ~= nil do
     end
   end
 end
+
+-- What wins the game, for the pause menu above the city's hints. A campaign
+-- level says its own and sets setup_objective to false before it includes
+-- this script.
+if setup_objective == nil then
+  setup_objective = rk.localize("SKIRMISH_OBJECTIVE", "objective")
+end
+if setup_objective then
+  local all = family.getfamilies()
+  local k = 0
+  while all[k] ~= nil do
+    local info = family.getplayerinfo(all[k])
+    if info ~= nil and not info.ai then
+      rk.setobjective(all[k], setup_objective)
+    end
+    k = k + 1
+  end
+end

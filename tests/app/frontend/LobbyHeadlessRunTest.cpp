@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/IniFile.h"
+#include "engine/core/System.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "app/GameMain.h"
@@ -245,6 +246,66 @@ TEST_F(LobbyHeadlessRun, SkirmishRowsAndStartPlayTheChosenFamilies)
     DrivenShell shell([&started](MenuDriver& driver) { SkirmishScript(driver, started); }, kDeadline);
     const int code = Run(shell);
     ExpectSkirmishPlayed(code, shell, started);
+}
+
+// Row 1 of the skirmish reads its computer level, and row 2 the normal one.
+bool RowsRead(const char* first)
+{
+    return LobbyShown() && Lobby()->GetNameLabel(1)->GetText().compare(0, 5, first) == 0 &&
+           Lobby()->GetNameLabel(2)->GetText().compare(0, 5, "CPU-n") == 0;
+}
+
+// A weak computer chosen in row 1, the skirmish screen left for the campaign
+// (the session's question answered yes) and opened again: row 1 is still
+// weak, and the game started from it plays a weak computer.
+void KeepTheLevelScript(MenuDriver& driver, StartedGame& started)
+{
+    OpenSinglePlayerItem(driver, "SKIRMISH");
+    driver.WaitFor("the lobby with its eight rows and the start on", LobbyShown);
+    driver.Click("row 1's kind", []() { return LobbyShown() ? Lobby()->GetKindButton(1) : nullptr; });
+    driver.ClickListItem("  CPU-weak");
+    driver.WaitFor("row 1 reads CPU-weak", []() { return RowsRead("CPU-w"); });
+    // The column opens when the pointer comes onto it again.
+    driver.Hover("the screen's title, away from the columns", []() { return gMainMenu->GetTitle(); });
+    driver.Hover("the SINGLEPLAYER column", []() { return MenuDriver::FindByCaption("SINGLEPLAYER"); });
+    driver.ClickCaption("CAMPAIGN");
+    driver.WaitFor("the session question", []() { return gMainMenu->GetConfirmation() != nullptr; });
+    driver.ClickCaption("OK");
+    driver.WaitFor("the campaign screen instead of the lobby", []() {
+        return gMainMenu->GetGameSetupScreen() == nullptr && gMainMenu->GetCampaignSelectScreen() != nullptr;
+    });
+    driver.Hover("the screen's title, away from the columns", []() { return gMainMenu->GetTitle(); });
+    driver.Hover("the SINGLEPLAYER column", []() { return MenuDriver::FindByCaption("SINGLEPLAYER"); });
+    driver.ClickCaption("SKIRMISH");
+    driver.WaitFor("the lobby again, row 1 still weak", []() { return RowsRead("CPU-w"); });
+    driver.Do("play 300 steps, then quit", []() { gGame->mQuitAfterSteps = 300; });
+    driver.Click("START", []() { return LobbyShown() ? Lobby()->GetStartButton() : nullptr; });
+    TakeStartedGame(driver, started);
+}
+
+TEST_F(LobbyHeadlessRun, TheSkirmishKeepsItsComputerLevelsAfterLeavingAndInTheNextRun)
+{
+    StartedGame started;
+    DrivenShell shell([&started](MenuDriver& driver) { KeepTheLevelScript(driver, started); }, kDeadline);
+    const int code = Run(shell);
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_GE(started.setups.size(), 3u);
+    EXPECT_EQ("Weak Computer", started.setups[1].mName);
+    EXPECT_EQ("Normal Computer", started.setups[2].mName);
+
+    // The program started again opens the skirmish as it was left.
+    bool seen = false;
+    DrivenShell again([&seen](MenuDriver& driver) {
+        OpenSinglePlayerItem(driver, "SKIRMISH");
+        driver.WaitFor("the lobby, row 1 still weak", [&seen]() { return seen = RowsRead("CPU-w"); });
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+    }, kDeadline);
+    EXPECT_EQ(0, Run(again));
+    EXPECT_TRUE(again.mDriver->GetFailure().empty()) << again.mDriver->GetFailure() << "\nafter:\n"
+                                                     << StepsOf(*again.mDriver);
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(LobbyHeadlessRun, CampaignAcceptWithoutSavegamesPlaysTheFirstLevel)

@@ -124,6 +124,7 @@ void PressKey(MenuDriver& driver, const std::string& what, int key)
 struct Seen
 {
     std::string faceLines;
+    std::string faceTooltip;
     std::string objective;
     std::string firstHint;
     // The texts the language file gives them, read while the game runs.
@@ -210,6 +211,12 @@ void FindTheBoss(MenuDriver& driver, Seen& seen, PointerSearch& search)
         for (int k = 0; k < 3; ++k)
             seen.faceLines += Text(gTelephonePortrait.GetLine(k)) + "\n";
     });
+    // The pointer resting on the face: the help line says who he is.
+    driver.Hover("the boss's face", []() -> VX::Widget* { return gTelephonePortrait.GetFaceButton(); });
+    driver.WaitFor("the face's tooltip", [&seen]() {
+        seen.faceTooltip = HelpBar::GetText();
+        return seen.faceTooltip.compare(0, 9, "Your boss") == 0;
+    });
     // The pause menu: the objective and the first hint.
     PressKey(driver, "Escape", kKeyEscape);
     driver.WaitFor("the pause menu", []() { return gInGameLobby.IsVisible(); });
@@ -294,6 +301,7 @@ TEST_F(CampaignBossRunTest, ThePlayerFindsTheBossByWhatTheScreenSaysAndTalksToHi
         EXPECT_NE(std::string::npos, said.find("press H")) << said;
     }
     EXPECT_NE(std::string::npos, seen.objective.find("right-click the boss")) << seen.objective;
+    EXPECT_NE(std::string::npos, seen.faceTooltip.find("desk in your safehouse (press H")) << seen.faceTooltip;
     EXPECT_EQ(seen.bossHint, seen.firstHint);
     EXPECT_EQ(seen.bossObjective, seen.objective);
     EXPECT_TRUE(seen.bossOnScreenAfterH) << "H did not bring the boss into view";

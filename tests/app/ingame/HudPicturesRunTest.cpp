@@ -32,6 +32,7 @@
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/FunctionBarButton.h"
 #include "ui/ingame/HelpBar.h"
+#include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/ResourceBar.h"
 #include "ui/ingame/TelephoneView.h"
@@ -237,6 +238,15 @@ void HoverFor(MenuDriver& driver, HudLook& look, const std::string& what, std::f
     });
 }
 
+// A slot of the function bar that shows the empty frame between commands.
+VX::Widget* EmptyCommandSlot()
+{
+    for (int slot = 0; slot < 12; ++slot)
+        if (FunctionBar::GetIconName(slot) == "frame")
+            return FunctionBar::GetButton(slot);
+    return nullptr;
+}
+
 void PlayAndLook(MenuDriver& driver, HudLook& look, int width, int height)
 {
     driver.Do("the window at " + std::to_string(width) + "x" + std::to_string(height), [width, height]() {
@@ -270,6 +280,15 @@ void PlayAndLook(MenuDriver& driver, HudLook& look, int width, int height)
              []() { return FunctionBar::GetButton(0) != nullptr ? FunctionBar::GetButton(0)->mTooltip : std::string(); });
     HoverFor(driver, look, "the telephone", []() { return gTelephoneView.GetPhoneButton(); },
              []() { return std::string("Telephone - Calls with offers ring here. Click to switch it off"); });
+    // The unit hub's first place and a gap in the commands say what they
+    // hold.
+    HoverFor(driver, look, "the unit hub's first slot",
+             []() -> VX::Widget* { return gHudLeaderBar != nullptr ? gHudLeaderBar->GetMemberSlot(0).mButton : nullptr; },
+             []() {
+                 return gHudLeaderBar != nullptr ? gHudLeaderBar->GetMemberSlot(0).mButton->mTooltip : std::string();
+             });
+    HoverFor(driver, look, "an empty command slot", []() -> VX::Widget* { return EmptyCommandSlot(); },
+             []() { return std::string("Empty - No order of the selection here"); });
     driver.Do("quit a few steps on", []() { gGame->mQuitAfterSteps = gGameTime.GetStep() - gGame->mPreSimulationSteps + 5; });
 }
 
@@ -312,6 +331,10 @@ TEST_P(HudPicturesRunTest, EachCounterAndCommandShowsItsPictureAndItsTooltip)
         EXPECT_FALSE(tip.second.empty()) << tip.first << " has no tooltip";
         EXPECT_EQ(look.tooltips[tip.first], tip.second) << tip.first;
     }
+    // The family starts with no men under its leaders: the hub's first
+    // place is free and says how it is filled.
+    EXPECT_EQ(look.tooltips["the unit hub's first slot"],
+              "Free place - Hire a man at the table in your safehouse to fill it");
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplaySizes, HudPicturesRunTest,

@@ -29,6 +29,9 @@
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
 #include "tests/app/ingame/SkirmishRun.h"
+#include "ui/ingame/InGameLobby.h"
+#include "ui/frontend/MainMenu.h"
+#include "ui/frontend/UILayers.h"
 #include "ui/options/MouseOptions.h"
 #include "ui/options/OptionCheckButton.h"
 
@@ -187,6 +190,86 @@ void ScrollAtTheFastestSetting(MenuDriver& driver, Scrolling& scrolling)
         TestSupport::SdlEventQueue::PushKey(kAltKey, false);
         VX::gSystem->ExecuteCommand("sys.quit");
     });
+}
+
+// The pointer's sensitivity as the page and the input layer hold it, at
+// each point of a player's way: set, in the game, after it, on the page
+// again, and in the next run of the program.
+struct Sensitivity
+{
+    int stored = -1;
+    std::vector<int> pageSteps;
+    std::vector<float> factors;
+};
+
+void NoteSensitivity(Sensitivity& seen)
+{
+    seen.factors.push_back(gInput != nullptr ? gInput->mMouseSensitivity : 0.0f);
+}
+
+bool MousePageShown()
+{
+    return gMouseOptions.GetPanel() != nullptr && MenuDriver::IsShown(gMouseOptions.GetSensitivityRow().GetSlider());
+}
+
+void SetTheSensitivityAndPlay(MenuDriver& driver, Sensitivity& seen)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    driver.ClickCaption("MOUSE");
+    driver.WaitFor("the mouse page", MousePageShown);
+    driver.DragBetween("the sensitivity's thumb to the right end", [](int* x0, int* y0, int* x1, int* y1) {
+        Slider* slider = gMouseOptions.GetSensitivityRow().GetSlider();
+        VX::Widget* thumb = reinterpret_cast<VX::Widget*>(slider->GetThumb());
+        int tx = 0, ty = 0, tw = 0, th = 0, sx = 0, sy = 0, sw = 0, sh = 0;
+        thumb->GetAbsolutePosition(&tx, &ty);
+        thumb->GetSize(&tw, &th);
+        slider->GetAbsolutePosition(&sx, &sy);
+        slider->GetSize(&sw, &sh);
+        *x0 = tx + tw / 2;
+        *y0 = ty + th / 2;
+        *x1 = sx + sw + 20;
+        *y1 = *y0;
+        return true;
+    });
+    driver.WaitFor("the profile holds the new sensitivity", [&seen]() {
+        VX::IniFile* file = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+        if (file == nullptr || file->GetIntValue("Mouse", "Sensitivity", 10) <= 10)
+            return false;
+        seen.stored = file->GetIntValue("Mouse", "Sensitivity", 10);
+        seen.pageSteps.push_back(gMouseOptions.GetSensitivityRow().GetValue());
+        NoteSensitivity(seen);
+        return true;
+    });
+    OpenTheLobby(driver);
+    ClickStart(driver);
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    driver.Do("note the game's sensitivity", [&seen]() { NoteSensitivity(seen); });
+    driver.Do("Escape", []() {
+        TestSupport::SdlEventQueue::PushKey(1, true);
+        TestSupport::SdlEventQueue::PushKey(1, false);
+    });
+    driver.WaitFor("the in-game menu", []() { return gInGameLobby.IsVisible(); });
+    driver.ClickCaption("End Game");
+    driver.WaitFor("the question", []() { return gInGameLobby.GetOpenQuestion() != nullptr; });
+    driver.ClickCaption("OK");
+    driver.WaitFor("back in the lobby", []() {
+        return (g_pWorld == nullptr || !g_pWorld->IsInitialized()) && gGame != nullptr && gGame->mStopped &&
+               Lobby() != nullptr && gFrontEndLayer->IsVisible();
+    });
+    driver.Do("note the sensitivity after the game", [&seen]() { NoteSensitivity(seen); });
+    driver.Hover("the PROFILE column", []() { return MenuDriver::FindByCaption("PROFILE"); });
+    driver.ClickCaption("SELECT");
+    driver.WaitFor("the question whether to leave the session", []() { return gMainMenu->GetConfirmation() != nullptr; });
+    driver.ClickCaption("OK");
+    driver.ClickCaption("MOUSE");
+    driver.WaitFor("the mouse page again", MousePageShown);
+    driver.Do("note the page", [&seen]() {
+        seen.pageSteps.push_back(gMouseOptions.GetSensitivityRow().GetValue());
+        NoteSensitivity(seen);
+    });
+    driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
 }
 
 class MouseOptionsRunTest : public RunFixture
@@ -493,3 +576,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MouseSpeeds{"untouched", -1, -1, false}, MouseSpeeds{"slowest_drag_fastest_turn_y_inverted", 0, 19, true},
                       MouseSpeeds{"fastest_drag_slowest_turn", 19, 0, false}),
     [](const ::testing::TestParamInfo<MouseSpeeds>& info) { return std::string(info.param.name); });
+
+TEST_F(MouseOptionsRunTest, ThePointersSensitivitySetOnTheMousePageStaysThroughAGameAndTheNextRun)
+{
+    Sensitivity seen;
+    DrivenShell shell([&seen](MenuDriver& driver) { SetTheSensitivityAndPlay(driver, seen); });
+    EXPECT_EQ(0, Run("RendererOGL.so", shell));
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    // The program started again opens the page as it was left.
+    DrivenShell again([&seen](MenuDriver& driver) {
+        driver.SetPointer(TestSupport::WindowPointer());
+        driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+        driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+        driver.Do("note the sensitivity at the start", [&seen]() { NoteSensitivity(seen); });
+        driver.ClickCaption("MOUSE");
+        driver.WaitFor("the mouse page", MousePageShown);
+        driver.Do("note the page", [&seen]() { seen.pageSteps.push_back(gMouseOptions.GetSensitivityRow().GetValue()); });
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+    });
+    EXPECT_EQ(0, Run("RendererOGL.so", again));
+    ASSERT_TRUE(again.mDriver->GetFailure().empty()) << again.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*again.mDriver);
+
+    ASSERT_GT(seen.stored, 10);
+    const float factor = PROFILE::MouseFactor(seen.stored);
+    // Set, in the game, after it, on the page again, at the next start.
+    ASSERT_EQ(seen.factors.size(), 5u);
+    for (size_t k = 0; k < seen.factors.size(); ++k)
+        EXPECT_FLOAT_EQ(seen.factors[k], factor) << "point " << k;
+    ASSERT_EQ(seen.pageSteps.size(), 3u);
+    for (int step : seen.pageSteps)
+        EXPECT_EQ(step, seen.stored);
+}

@@ -119,7 +119,8 @@ TEST_F(FunctionBarTest, SoldierLayoutsFollowTheirStances)
         // No secondary attacks: slot 3 is a frame that keeps the row whole.
         EXPECT_EQ(Layout(), Slots({"med_kit", "reload", c.stance, "frame", "attack"}));
         EXPECT_EQ(Tooltip(2), c.tooltip);
-        EXPECT_EQ(Tooltip(3), "");
+        // The gap says that it holds no order.
+        EXPECT_EQ(Tooltip(3), "Empty - No order of the selection here");
         EXPECT_EQ(Tooltip(4), "[F5] Change to hold-fire");
     }
 }

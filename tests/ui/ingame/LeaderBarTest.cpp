@@ -250,6 +250,13 @@ TEST_F(FacesTest, MembersFillTheFamilysCapacityTheDeadAsRipAndTheRestAsEmptyFram
     // The fourth member is past the capacity of 3.
     for (int s = 3; s < LeaderBar::kMemberSlots; ++s)
         EXPECT_FALSE(Bar().GetMemberSlot(s).mButton->IsVisible()) << s;
+    // Each place says on the help line what it holds.
+    EXPECT_NE(living.mButton->mTooltip.find(" - Click to select him, twice to look at him"), std::string::npos)
+        << living.mButton->mTooltip;
+    EXPECT_NE(living.mButton->mTooltip.compare(0, 3, " - "), 0) << "the man's kind comes first";
+    EXPECT_EQ(dead.mButton->mTooltip, "Fallen - This man of the family has died");
+    EXPECT_EQ(empty.mButton->mTooltip, "Free place - Hire a man at the table in your safehouse to fill it");
+    EXPECT_EQ(Bar().GetMemberSlot(3).mButton->mTooltip, "");
 
     // A click on the dead one's slot does nothing; on the living one it selects.
     Click(dead.mButton);

@@ -1,0 +1,212 @@
+// The real program in a window of the OpenGL module under a virtual X server:
+// a skirmish started from the menus by one person against the computer, at
+// 1024 x 768 and at 800 x 600. Escape opens the menu, and the person finds
+// there what a campaign level shows: what wins the game under "Objective:",
+// the city's first hint under "Hints:", both drawn in the menu's frame, and
+// the arrow turns to the next hint. The world goes on behind the menu, and
+// the note under the frame says that P pauses it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/System.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Label.h"
+#include "game/core/LocaleTable.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
+#include "tests/app/ingame/SkirmishRun.h"
+#include "tests/platform/support/SdlEventQueue.h"
+#include "tests/ui/frontend/WindowPointer.h"
+#include "ui/frontend/MenuButton.h"
+#include "ui/ingame/InGameLobby.h"
+
+namespace
+{
+using namespace SkirmishRun;
+
+const int kEscape = 1;
+
+void PressEscape()
+{
+    TestSupport::SdlEventQueue::PushKey(kEscape, true);
+    TestSupport::SdlEventQueue::PushKey(kEscape, false);
+}
+
+// What the menu showed at one window size.
+struct MenuLook
+{
+    int width = 0, height = 0;
+    bool hintsLayout = false;
+    std::string objective, expectedObjective;
+    std::string firstNumber, firstText;
+    std::string secondNumber;
+    size_t hints = 0;
+    int objectiveInk = 0, hintInk = 0;
+    std::vector<std::string> placeFaults;
+    int openedAt = -1, laterAt = -1;
+    bool paused = true;
+    bool noteShown = false;
+    std::string note;
+};
+
+// The pixels of the menu's cream text inside a label's place on the screen.
+int CreamInk(const std::vector<unsigned char>& frame, int width, int height, VX::Widget* label)
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    ScreenPlaceOf(label, &x, &y);
+    label->GetSize(&w, &h);
+    int ink = 0;
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px)
+        {
+            const unsigned char* p = PixelAt(frame, width, height, px, py);
+            if (p != nullptr && std::abs(p[0] - 230) < 30 && std::abs(p[1] - 235) < 30 && std::abs(p[2] - 200) < 40)
+                ++ink;
+        }
+    return ink;
+}
+
+bool Inside(VX::Widget* inner, VX::Widget* outer)
+{
+    int ix = 0, iy = 0, iw = 0, ih = 0, ox = 0, oy = 0, ow = 0, oh = 0;
+    ScreenPlaceOf(inner, &ix, &iy);
+    inner->GetSize(&iw, &ih);
+    ScreenPlaceOf(outer, &ox, &oy);
+    outer->GetSize(&ow, &oh);
+    return ix >= ox && iy >= oy && ix + iw <= ox + ow && iy + ih <= oy + oh;
+}
+
+void LookAtTheMenu(MenuDriver& driver, MenuLook& look)
+{
+    driver.Do("Escape", PressEscape);
+    driver.WaitFor("the in-game menu", [&look]() {
+        look.openedAt = gGameTime.GetStep();
+        return gInGameLobby.IsVisible();
+    });
+    auto frames = std::make_shared<int>(0);
+    driver.WaitFor("thirty frames of the menu", [frames]() { return ++*frames > 30; });
+    driver.Do("look at the menu", [&look]() {
+        look.laterAt = gGameTime.GetStep();
+        look.paused = g_pWorld->IsPaused();
+        look.hintsLayout = gInGameLobby.IsSinglePlayerLayout();
+        look.objective = gInGameLobby.GetObjectiveText()->GetText();
+        look.expectedObjective =
+            LocaleTable::Get().GetText("SKIRMISH_OBJECTIVE", LocaleTable::GetCategoryIndex("objective"));
+        look.firstNumber = gInGameLobby.GetHintNumber()->GetText();
+        look.firstText = gInGameLobby.GetHintText()->GetText();
+        look.hints = gInGameLobby.GetHints().size();
+        look.noteShown = MenuDriver::IsShown(gInGameLobby.GetRunningNote());
+        look.note = gInGameLobby.GetRunningNote()->GetText();
+        const std::vector<unsigned char> frame = ReadFrame(&look.width, &look.height);
+        TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/skirmish_hints_" +
+                                                std::to_string(look.width) + "x" + std::to_string(look.height) +
+                                                ".tga",
+                                            look.width, look.height, frame.data());
+        VX::Widget* frameWidget = gInGameLobby.GetSinglePlayerFrame();
+        struct Part
+        {
+            const char* what;
+            VX::Widget* widget;
+        } parts[] = {{"the objective", gInGameLobby.GetObjectiveText()},
+                     {"the hint", gInGameLobby.GetHintText()},
+                     {"the next arrow", gInGameLobby.GetNextHintButton()}};
+        for (const Part& part : parts)
+        {
+            if (!MenuDriver::IsShown(part.widget))
+                look.placeFaults.push_back(std::string(part.what) + " is not shown");
+            else if (!Inside(part.widget, frameWidget))
+                look.placeFaults.push_back(std::string(part.what) + " stands outside the menu's frame");
+        }
+        if (look.noteShown)
+        {
+            int nx = 0, ny = 0, fx = 0, fy = 0, fw = 0, fh = 0;
+            ScreenPlaceOf(gInGameLobby.GetRunningNote(), &nx, &ny);
+            ScreenPlaceOf(frameWidget, &fx, &fy);
+            frameWidget->GetSize(&fw, &fh);
+            if (ny < fy + fh)
+                look.placeFaults.push_back("the note stands over the menu's frame");
+        }
+        look.objectiveInk = CreamInk(frame, look.width, look.height, gInGameLobby.GetObjectiveText());
+        look.hintInk = CreamInk(frame, look.width, look.height, gInGameLobby.GetHintText());
+    });
+    ClickWidget(driver, "the next hint", []() -> VX::Widget* { return gInGameLobby.GetNextHintButton(); });
+    driver.WaitFor("the second hint", [&look]() {
+        look.secondNumber = gInGameLobby.GetHintNumber()->GetText();
+        return gInGameLobby.GetHintCounter() == 1;
+    });
+    // Back to the first for the next look.
+    ClickWidget(driver, "the previous hint", []() -> VX::Widget* { return gInGameLobby.GetPreviousHintButton(); });
+    driver.WaitFor("the first hint again", []() { return gInGameLobby.GetHintCounter() == 0; });
+    driver.Do("Escape", PressEscape);
+    driver.WaitFor("the menu closed", []() { return !gInGameLobby.IsVisible(); });
+}
+
+void PlayAndLook(MenuDriver& driver, MenuLook& large, MenuLook& small)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    driver.Do("the window at 1024x768", []() {
+        gRenderer->SetDisplayMode(1, 1024, 768, 0);
+        gRootContainer->UpdateSize();
+    });
+    OpenTheLobby(driver);
+    ClickStart(driver);
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    LookAtTheMenu(driver, large);
+    driver.Do("the window at 800x600", []() {
+        gRenderer->SetDisplayMode(1, 800, 600, 0);
+        gRootContainer->UpdateSize();
+    });
+    auto frames = std::make_shared<int>(0);
+    driver.WaitFor("ten frames at 800x600", [frames]() { return ++*frames > 10; });
+    LookAtTheMenu(driver, small);
+    driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+}
+
+class SkirmishHintsRunTest : public RunFixture
+{
+protected:
+    SkirmishHintsRunTest() : RunFixture("skirmishhints") {}
+};
+} // namespace
+
+TEST_F(SkirmishHintsRunTest, ASkirmishPlayedAloneShowsItsObjectiveAndHintsInTheMenu)
+{
+    MenuLook large, small;
+    DrivenShell shell([&large, &small](MenuDriver& driver) { PlayAndLook(driver, large, small); }, 150.0);
+    const int code = Run("RendererOGL.so", shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    EXPECT_EQ(large.width, 1024);
+    EXPECT_EQ(small.width, 800);
+    for (const MenuLook* look : {&large, &small})
+    {
+        SCOPED_TRACE(std::to_string(look->width) + "x" + std::to_string(look->height));
+        EXPECT_TRUE(look->hintsLayout);
+        // The language file's text, not its key.
+        EXPECT_NE(look->expectedObjective, "SKIRMISH_OBJECTIVE");
+        EXPECT_EQ(look->objective, look->expectedObjective);
+        // The sample city's eight first-game hints, the first of them the pause key.
+        EXPECT_EQ(look->hints, 8u);
+        EXPECT_EQ(look->firstNumber, "1.  Pause:");
+        EXPECT_EQ(look->firstText.compare(0, 7, "Press P"), 0) << look->firstText;
+        EXPECT_EQ(look->secondNumber, "2.  Hiring:");
+        for (const std::string& fault : look->placeFaults)
+            ADD_FAILURE() << fault;
+        // Text is drawn where the labels stand (a line of text is some
+        // hundreds of pixels of its colour).
+        EXPECT_GT(look->objectiveInk, 150);
+        EXPECT_GT(look->hintInk, 150);
+        // The skirmish goes on behind its menu, and the menu says how to hold it.
+        EXPECT_FALSE(look->paused);
+        EXPECT_GE(look->laterAt, look->openedAt + 3) << look->openedAt << " to " << look->laterAt;
+        EXPECT_TRUE(look->noteShown);
+        EXPECT_NE(look->note.find("press P"), std::string::npos) << look->note;
+    }
+}

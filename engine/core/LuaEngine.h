@@ -37,6 +37,31 @@ public:
         bool mStarted;
     };
 
+    // What the scripts of one engine take together: memory, whose ceiling is
+    // [LuaScript] MaxMemoryKB of config/system.ini (a map's scripts may come
+    // from anyone and must not take the machine's memory), and the library
+    // work charged since the engine's last update.
+    struct Budget
+    {
+        size_t mMemoryUsed = 0;
+        size_t mMemoryLimit = 0;
+        double mWork = 0;
+    };
+    // The library work the scripts of one engine may take in one update (a
+    // step of matching, a character copied): about a second at most.
+    static constexpr double kWorkPerUpdate = 128.0 * 1024 * 1024;
+    // The scripts one engine runs at once.
+    static constexpr int kMostScripts = 64;
+
+    // The most steps Lua 5.1's matcher can take for a pattern over a subject:
+    // a repetition ("*", "+", "-") tries the rest after each length it can
+    // take, up to the longest run of the subject its class matches; an
+    // optional item tries both ways; anchored patterns (when the call takes
+    // "^") start at one place only, others at every one. A plain search
+    // compares the pattern at every place.
+    static double PatternWork(const char* subject, size_t subjectLength, const char* pattern, size_t patternLength,
+                              bool anchors, bool plain);
+
     LuaEngine();
     ~LuaEngine();
     LuaEngine(const LuaEngine&) = delete;
@@ -99,12 +124,10 @@ private:
     std::list<RunningScript> mScripts;
     std::vector<LuaLibraryFunc> mLibraries;
     int32_t mLineLimit;
-    // Each script state's ceiling ([LuaScript] MaxMemoryKB of config/system.ini):
-    // a map's script may come from anyone and must not take the machine's memory.
     static const int kDefaultMemoryKB = 256 * 1024;
     static const int kLeastMemoryKB = 1024;
     static const int kMostMemoryKB = 4 * 1024 * 1024;
-    int mMemoryLimitKB = kDefaultMemoryKB;
+    Budget mBudget;
     int32_t mNextScriptId;
     // A script may kill itself (or its engine's other scripts) from inside a
     // resume; its state is closed only once the resume has returned.

@@ -297,6 +297,9 @@ const char* ReadTextPiece(lua_State*, void* data, size_t* size)
 // Its address marks, in a state's registry, a state opened with the whole
 // library. Scripts cannot reach the registry without the debug library.
 char gTrustedStateKey;
+// Its address marks a sandboxed state that the person at this machine
+// started from the console, which may press the interface for them.
+char gPersonsStateKey;
 
 // The name as given, else the name with a 'c' appended, so that a '.lua' name
 // also finds its precompiled '.luac' file.
@@ -573,6 +576,7 @@ struct StateSetup
     LuaLibraryFunc extraLibrary;
     const std::vector<LuaLibraryFunc>* libraries;
     EScriptTrust trust;
+    bool persons;
 };
 
 void OpenStandardLibrary(lua_State* state, lua_CFunction open, const char* name)
@@ -645,6 +649,12 @@ int SetUpState(lua_State* state)
         OpenTrustedLibraries(state);
     else
         OpenSandboxedLibraries(state);
+    if (setup->persons)
+    {
+        lua_pushlightuserdata(state, &gPersonsStateKey);
+        lua_pushboolean(state, 1);
+        lua_rawset(state, LUA_REGISTRYINDEX);
+    }
     BoundLibraryWork(state);
     OpenEngineLibrary(state);
     lua_settop(state, 0);
@@ -716,7 +726,7 @@ void LuaEngine::AddLibrary(LuaLibraryFunc library)
 }
 
 lua_State* LuaEngine::CreateState(const std::vector<std::string>& arguments, LuaLibraryFunc extraLibrary,
-                                  EScriptTrust trust)
+                                  EScriptTrust trust, EScriptTrust requester)
 {
     StateMemory* memory = new StateMemory;
     memory->budget = &mBudget;
@@ -728,7 +738,8 @@ lua_State* LuaEngine::CreateState(const std::vector<std::string>& arguments, Lua
         return nullptr;
     }
     lua_atpanic(state, Panic);
-    StateSetup setup = {&arguments, extraLibrary, &mLibraries, trust};
+    StateSetup setup = {&arguments, extraLibrary, &mLibraries, trust,
+                        mReachesInterface && requester == SCRIPT_TRUSTED};
     if (lua_cpcall(state, SetUpState, &setup) != 0)
     {
         VX::System::CPrint("LuaEngine::CreateState(): %s", ErrorText(state, -1));
@@ -736,6 +747,17 @@ lua_State* LuaEngine::CreateState(const std::vector<std::string>& arguments, Lua
         return nullptr;
     }
     return state;
+}
+
+bool LuaEngine::ReachesInterface(lua_State* state)
+{
+    if (GetStateTrust(state) == SCRIPT_TRUSTED)
+        return true;
+    lua_pushlightuserdata(state, &gPersonsStateKey);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    bool persons = lua_toboolean(state, -1) != 0;
+    lua_pop(state, 1);
+    return persons;
 }
 
 EScriptTrust LuaEngine::GetStateTrust(lua_State* state)
@@ -786,16 +808,16 @@ bool MayRead(const char* reporter, EScriptTrust trust, const std::string& fileNa
 int LuaEngine::StartScript(const std::string& fileName, const std::vector<std::string>& arguments,
                            LuaLibraryFunc extraLibrary, EScriptTrust requester)
 {
-    return StartChunk(fileName, nullptr, arguments, extraLibrary, TrustOfFile(requester, fileName));
+    return StartChunk(fileName, nullptr, arguments, extraLibrary, TrustOfFile(requester, fileName), requester);
 }
 
 void LuaEngine::StartString(const std::string& chunk, const std::vector<std::string>& arguments, EScriptTrust trust)
 {
-    StartChunk(chunk, &chunk, arguments, nullptr, trust);
+    StartChunk(chunk, &chunk, arguments, nullptr, trust, trust);
 }
 
 int LuaEngine::StartChunk(const std::string& name, const std::string* text, const std::vector<std::string>& arguments,
-                          LuaLibraryFunc extraLibrary, EScriptTrust trust)
+                          LuaLibraryFunc extraLibrary, EScriptTrust trust, EScriptTrust requester)
 {
     // Every running script holds a state and a turn at each update; the
     // scripts of a map are bounded in number as in memory.
@@ -820,7 +842,7 @@ int LuaEngine::StartChunk(const std::string& name, const std::string* text, cons
         }
     }
 
-    lua_State* state = CreateState(arguments, extraLibrary, trust);
+    lua_State* state = CreateState(arguments, extraLibrary, trust, requester);
     if (!state)
     {
         delete file;
@@ -859,7 +881,7 @@ std::vector<std::string> LuaEngine::RunOneShotScript(const std::string& fileName
         return results;
     }
 
-    lua_State* state = CreateState(arguments, extraLibrary, trust);
+    lua_State* state = CreateState(arguments, extraLibrary, trust, requester);
     if (!state)
     {
         delete file;

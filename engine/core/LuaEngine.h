@@ -106,6 +106,12 @@ public:
     // Whether the state was opened with the whole library. A state this engine
     // did not make counts as sandboxed.
     static EScriptTrust GetStateTrust(lua_State* state);
+    // The console's engine runs what the person at this machine asks for: a
+    // script they start there may press the interface and move the pointer,
+    // sandboxed or not. Scripts of a map, and what a sandboxed script asks
+    // for, never do; trusted states always may.
+    void SetReachesInterface(bool reaches) { mReachesInterface = reaches; }
+    static bool ReachesInterface(lua_State* state);
     // Came with the game: a relative path into the game's own data folder
     // ("data/", in its archives or loose), without "." or ".." steps. Custom
     // maps, peers' names and anything else are not.
@@ -116,9 +122,9 @@ public:
 
 private:
     int StartChunk(const std::string& name, const std::string* text, const std::vector<std::string>& arguments,
-                   LuaLibraryFunc extraLibrary, EScriptTrust trust);
+                   LuaLibraryFunc extraLibrary, EScriptTrust trust, EScriptTrust requester);
     lua_State* CreateState(const std::vector<std::string>& arguments, LuaLibraryFunc extraLibrary,
-                           EScriptTrust trust);
+                           EScriptTrust trust, EScriptTrust requester);
     bool ResumeScript(RunningScript& script);
 
     std::list<RunningScript> mScripts;
@@ -128,6 +134,7 @@ private:
     static const int kLeastMemoryKB = 1024;
     static const int kMostMemoryKB = 4 * 1024 * 1024;
     Budget mBudget;
+    bool mReachesInterface = false;
     int32_t mNextScriptId;
     // A script may kill itself (or its engine's other scripts) from inside a
     // resume; its state is closed only once the resume has returned.

@@ -155,11 +155,11 @@ int ScreenCoordinate(lua_State* state, int index)
 }
 
 // Pressing the interface and moving the pointer act for the person at this
-// machine: a script that did not come with the game or from the console
-// does neither.
+// machine: a script that did not come with the game, nor from them at the
+// console, does neither.
 bool RefusedInSandbox(lua_State* state, const char* function)
 {
-    if (LuaEngine::GetStateTrust(state) == SCRIPT_TRUSTED)
+    if (LuaEngine::ReachesInterface(state))
         return false;
     luaL_error(state, "vx.%s: sandboxed scripts cannot press the interface or move the pointer", function);
     return true;

@@ -545,6 +545,19 @@ TEST_F(LuaEngineTest, SandboxedScriptsNeitherPressTheInterfaceNorMoveThePointer)
         EXPECT_NE(std::string::npos, printed[1].find("a place on the screen lies within 1e6"));
     }
     EXPECT_EQ(0, clicks);
+
+    // The console's engine presses for a script the person started there,
+    // though it did not come with the game; not for what a sandboxed script
+    // asked the console for.
+    WriteFile("press.lua", "vx.leftclick(120, 210)\n");
+    LuaEngine console;
+    console.SetReachesInterface(true);
+    console.StartScript("press.lua", Texts(), nullptr, SCRIPT_TRUSTED);
+    console.StartString("vx.leftclick(120, 210)", Texts(), SCRIPT_SANDBOXED);
+    Texts printed = Printed([&] { console.Update(); });
+    EXPECT_EQ(1, clicks);
+    ASSERT_GE(printed.size(), 2u);
+    EXPECT_NE(std::string::npos, printed[1].find("sandboxed scripts cannot press the interface"));
     delete button;
     delete gRootContainer;
     gRootContainer = nullptr;

@@ -1,6 +1,7 @@
 #include "game/core/MapFilePlace.h"
 
 #include "engine/core/File.h"
+#include "platform/os/Folders.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -72,6 +73,14 @@ std::string OnDisk(const std::string& path)
     return Slashed(VX::ResolveLoosePath(path));
 }
 
+bool Contains(const fs::path& folder, const fs::path& resolved)
+{
+    const fs::path relative = resolved.lexically_relative(folder);
+    return !relative.empty() && !relative.is_absolute() && *relative.begin() != "..";
+}
+
+// Inside the game folder once every link is followed, or inside the
+// installation, whose files an installed game's folder links to.
 bool InsideGameFolder(const std::string& path)
 {
     std::error_code ec;
@@ -81,10 +90,13 @@ bool InsideGameFolder(const std::string& path)
     const fs::path resolved = fs::weakly_canonical(game / fs::path(path), ec);
     if (ec)
         return false;
-    const fs::path relative = resolved.lexically_relative(game);
-    if (relative.empty() || relative.is_absolute())
+    if (Contains(game, resolved))
+        return true;
+    const std::string& installation = OS::GetInstalledFolder();
+    if (installation.empty())
         return false;
-    return *relative.begin() != "..";
+    const fs::path shared = fs::canonical(installation, ec);
+    return !ec && Contains(shared, resolved);
 }
 
 // True when any part of the name that exists, the file included, is a link.

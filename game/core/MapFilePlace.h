@@ -16,7 +16,8 @@ bool InOwnFolder(const std::string& file, const std::string& mapIni);
 
 // True when the map of mapIni may read file: a relative name without "..",
 // under data/ or under the map's own folder, and, outside data/, not led out
-// of the game folder by a symbolic link. Otherwise false with the reason.
+// of the game folder by a symbolic link (but for the links an installed game
+// makes into its installation). Otherwise false with the reason.
 // The game's own data/ is linked into the user's folder from the installation,
 // so links there are the game's and are followed.
 bool Readable(const std::string& file, const std::string& mapIni, std::string& problem);

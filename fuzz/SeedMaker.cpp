@@ -573,6 +573,21 @@ void MissionGraphs()
 
 // A contract list naming the one kind of offer that follows it, and a list
 // with two kinds of which one file is missing.
+// Scripts whose calls once held every machine: patterns that repeat over a
+// long subject, repetitions of millions, a loop caught in pcall; and a subject
+// and pattern split by a zero byte.
+void Scripts()
+{
+    Write("pattern.lua", "string.find(('a'):rep(3000), ('a*'):rep(12) .. 'b')\n");
+    Write("gsub.lua", "string.gsub(('a'):rep(3000), ('a?'):rep(60) .. 'b', '')\n");
+    Write("rep.lua", "local ok = pcall(string.rep, '', 2147483648) string.rep('ab', 1e9)\n");
+    Write("caught.lua", "local p = ('a-'):rep(12) .. 'b' local s = ('a'):rep(2000)\n"
+                        "while true do pcall(string.match, s, p) end\n");
+    Write("split.lua", std::string("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa") + '\0' + "a*a*a*a*a*a*a*a*b");
+    Write("sort.lua", "local t = {} for i = 1, 20000 do t[i] = (i * 7919) % 10007 end table.sort(t)\n"
+                      "table.sort(t, function(a, b) return a > b end)\n");
+}
+
 void Contracts()
 {
     const std::string offer = "[Data]\nGuardScript=g.lua\nMaxInstances=2\nInstanceScript=s.lua\n"
@@ -670,6 +685,8 @@ int main(int argc, char** argv)
         MissionGraphs();
     else if (format == "fuzz_contracts")
         Contracts();
+    else if (format == "fuzz_script")
+        Scripts();
     else if (format == "fuzz_worldhelpers")
         WorldHelpers();
     else

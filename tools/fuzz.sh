@@ -63,6 +63,8 @@ spec() {
       =t:maps/tileobjects/ground_general.ini =f:user_interface/fonts.ini \
       =p:text/speech/01.ini =p:text/speech/02.ini ;;
     fuzz_console) echo 8192 ../startup.vxscript ;;
+    fuzz_script) echo 32768 lua/mapsetup/stdsetup.lua @fuzz_script ;;
+    fuzz_custommaps) echo 8192 maps/samplecity/samplecity.ini maps/eightcity/twinwards.ini ;;
     fuzz_characterini) echo 8192 characters/gunman/character.ini characters/streetcop/character.ini \
       characters/newspaperboy/character.ini ;;
     *) echo 16384 "@$1" ;;

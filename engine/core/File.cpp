@@ -31,7 +31,9 @@ File::~File()
 File* File::OpenLoose(const std::string& path, bool bigEndian)
 {
     std::error_code ec;
-    if (path.empty() || !fs::exists(path, ec) || fs::is_directory(path, ec))
+    // Only a regular file: opening a FIFO waits for a writer that may never
+    // come, and a device or socket is no game file.
+    if (path.empty() || !fs::is_regular_file(path, ec))
         return nullptr;
     std::FILE* handle = std::fopen(path.c_str(), "rb");
     if (!handle)

@@ -257,6 +257,7 @@ void IniFile::Close(IniFile* file)
 void IniFile::Parse(const char* text, size_t length)
 {
     int section = -1;
+    int lineNumber = 0;
     size_t pos = 0;
     while (pos < length)
     {
@@ -270,6 +271,19 @@ void IniFile::Parse(const char* text, size_t length)
         const char* line = text + pos;
         size_t lineLength = end - pos;
         pos = end;
+        ++lineNumber;
+        // No setting of the game needs a line this long; one that someone
+        // or something wrote into the file is left out, so the next write
+        // of the file does not carry it on.
+        if (lineLength > kMaxLineLength)
+        {
+            System::CPrint("IniFile::Open(): '%s' line %d is %zu bytes long, beyond %zu; it is left out",
+                           mFileName.c_str(), lineNumber, lineLength, kMaxLineLength);
+            // The keys after a section name left out belong to no section.
+            if (line[0] == '[')
+                section = -1;
+            continue;
+        }
 
         if (line[0] == '[')
         {

@@ -69,6 +69,9 @@ private:
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
 
+    // The longest line a file may hold; a longer one is left out.
+    static constexpr size_t kMaxLineLength = 64 * 1024;
+
     void Parse(const char* text, size_t length);
     int GetSection(const std::string& name, bool create);
     const std::string* InternalGetValue(const std::string& section, const std::string& key);

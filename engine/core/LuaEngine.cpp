@@ -2,6 +2,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "engine/core/LuaDeterminism.h"
 #include "engine/core/LuaEngineLibrary.h"
 #include "engine/core/System.h"
+#include "platform/os/Termination.h"
 
 LuaEngine* gConsoleLuaEngine = nullptr;
 
@@ -24,26 +26,29 @@ char gTextReadBuffer[1024];
 
 const int GUARD_HOOK_INTERVAL = 10;
 
-// What one script state holds. Past its ceiling an allocation fails, which
-// Lua turns into a memory error that stops that script alone; the game and
-// its other scripts go on.
+// What one script state holds, and the account of its engine that all the
+// engine's states share. Past the engine's ceiling an allocation fails, which
+// Lua turns into a memory error that stops the script asking; the game and
+// the other scripts go on.
 struct StateMemory
 {
+    LuaEngine::Budget* budget = nullptr;
     size_t used = 0;
-    size_t limit = 0;
     bool refused = false;
 };
 
 void* CountedAlloc(void* data, void* block, size_t oldSize, size_t newSize)
 {
     StateMemory* memory = static_cast<StateMemory*>(data);
+    LuaEngine::Budget& budget = *memory->budget;
     if (newSize == 0)
     {
         std::free(block);
         memory->used -= oldSize;
+        budget.mMemoryUsed -= oldSize;
         return nullptr;
     }
-    if (newSize > oldSize && newSize - oldSize > memory->limit - memory->used)
+    if (newSize > oldSize && newSize - oldSize > budget.mMemoryLimit - budget.mMemoryUsed)
     {
         memory->refused = true;
         return nullptr;
@@ -52,7 +57,10 @@ void* CountedAlloc(void* data, void* block, size_t oldSize, size_t newSize)
     if (grown == nullptr)
         // Lua takes a shrinking block to be moved in place: the old one stays.
         return newSize <= oldSize ? block : nullptr;
+    if (newSize > oldSize)
+        budget.mWork += static_cast<double>(newSize - oldSize);
     memory->used = memory->used - oldSize + newSize;
+    budget.mMemoryUsed = budget.mMemoryUsed - oldSize + newSize;
     return grown;
 }
 
@@ -74,6 +82,8 @@ void CloseState(lua_State* state)
 {
     StateMemory* memory = MemoryOf(state);
     lua_close(state);
+    // Closing frees every block; whatever the count still holds goes too.
+    memory->budget->mMemoryUsed -= memory->used;
     delete memory;
 }
 
@@ -83,17 +93,35 @@ void ReportMemoryCeiling(lua_State* state, const std::string& name)
     StateMemory* memory = MemoryOf(state);
     if (memory != nullptr && memory->refused)
         VX::System::CPrint("LuaEngine: script '%s' passed its memory ceiling of %u KB and is stopped", name.c_str(),
-                           static_cast<unsigned>(memory->limit / 1024));
+                           static_cast<unsigned>(memory->budget->mMemoryLimit / 1024));
 }
+
+const char* const kTooLongMessage = "Script ran for too long without a vx.wait() (infinite loop detection)";
 
 void GuardHook(lua_State* state, lua_Debug*)
 {
+    // A program told to end does not wait for a script: every machine ends
+    // its own game then, so no other machine's world depends on this cut.
+    if (OS::TerminationRequested())
+    {
+        lua_sethook(state, GuardHook, LUA_MASKCOUNT, 1);
+        lua_pushstring(state, "The program is ending; the script is stopped");
+        lua_error(state);
+    }
+    // An instruction can copy a large string: the bytes the engine's scripts
+    // allocate count as work with the library's.
+    if (MemoryOf(state)->budget->mWork > LuaEngine::kWorkPerUpdate)
+    {
+        lua_sethook(state, GuardHook, LUA_MASKCOUNT, 1);
+        lua_pushstring(state, kTooLongMessage);
+        lua_error(state);
+    }
     if (gGuardCounter++ > gGuardLimit)
     {
         // From here on every instruction fails: a script that catches the error
         // (pcall in a loop) must not get its loop back.
         lua_sethook(state, GuardHook, LUA_MASKCOUNT, 1);
-        lua_pushstring(state, "Script ran for too long without a vx.wait() (infinite loop detection)");
+        lua_pushstring(state, kTooLongMessage);
         lua_error(state);
     }
 }
@@ -101,6 +129,122 @@ void GuardHook(lua_State* state, lua_Debug*)
 void InstallGuard(lua_State* state)
 {
     lua_sethook(state, GuardHook, LUA_MASKCOUNT, GUARD_HOOK_INTERVAL);
+}
+
+// The count hook sees only the virtual machine's instructions: a library call
+// runs as one of them however long it takes. The calls whose time grows past
+// their input's size (pattern matching grows with the power of its
+// repetitions) are charged before they run with the most work they can take,
+// from the sizes of what they are given; a call that would take the engine's
+// scripts past their work for one update is refused like a loop that never
+// waits. The charge depends on the script's own values alone, so every
+// machine refuses the same call.
+void ChargeWork(lua_State* state, double work)
+{
+    LuaEngine::Budget& budget = *MemoryOf(state)->budget;
+    budget.mWork += work;
+    if (budget.mWork > LuaEngine::kWorkPerUpdate)
+    {
+        lua_sethook(state, GuardHook, LUA_MASKCOUNT, 1);
+        luaL_error(state, "%s: a call of the string or table library would take too long", kTooLongMessage);
+    }
+}
+
+// The wrapped library function sits in the first upvalue.
+int CallWrapped(lua_State* state)
+{
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+int BoundedPatternCall(lua_State* state, bool anchors, bool mayBePlain)
+{
+    size_t subject = 0, pattern = 0;
+    const char* subjectText = luaL_checklstring(state, 1, &subject);
+    const char* text = luaL_checklstring(state, 2, &pattern);
+    const bool plain = mayBePlain && lua_toboolean(state, 4) != 0;
+    const double work = LuaEngine::PatternWork(subjectText, subject, text, pattern, anchors, plain);
+    ChargeWork(state, work);
+    return CallWrapped(state);
+}
+
+int BoundedFind(lua_State* state)
+{
+    return BoundedPatternCall(state, true, true);
+}
+
+int BoundedMatch(lua_State* state)
+{
+    return BoundedPatternCall(state, true, false);
+}
+
+// Lua 5.1 takes a gmatch pattern's "^" as a character; the whole walk of the
+// iterator is charged when it is made.
+int BoundedGmatch(lua_State* state)
+{
+    return BoundedPatternCall(state, false, false);
+}
+
+int BoundedGsub(lua_State* state)
+{
+    return BoundedPatternCall(state, true, false);
+}
+
+int BoundedRep(lua_State* state)
+{
+    size_t length = 0;
+    luaL_checklstring(state, 1, &length);
+    const lua_Number count = luaL_checknumber(state, 2);
+    luaL_argcheck(state, count == count, 2, "a count is a number");
+    // An empty string repeated is still a pass of the loop per copy.
+    if (count > 0)
+        ChargeWork(state, static_cast<double>(count) * static_cast<double>(length > 0 ? length : 1));
+    return CallWrapped(state);
+}
+
+int BoundedSort(lua_State* state)
+{
+    luaL_checktype(state, 1, LUA_TTABLE);
+    const size_t count = lua_objlen(state, 1);
+    int bits = 1;
+    while (bits < 64 && (count >> bits) != 0)
+        ++bits;
+    // Comparisons of a comparator or a metamethod run Lua code, which the
+    // hook counts; those the library makes itself are charged here.
+    ChargeWork(state, static_cast<double>(count) * static_cast<double>(bits + 1) * 4.0);
+    return CallWrapped(state);
+}
+
+void WrapLibraryFunction(lua_State* state, const char* library, const char* name, lua_CFunction bounded)
+{
+    lua_getglobal(state, library);
+    if (!lua_istable(state, -1))
+    {
+        lua_pop(state, 1);
+        return;
+    }
+    lua_getfield(state, -1, name);
+    if (lua_isnil(state, -1))
+    {
+        lua_pop(state, 2);
+        return;
+    }
+    lua_pushcclosure(state, bounded, 1);
+    lua_setfield(state, -2, name);
+    lua_pop(state, 1);
+}
+
+void BoundLibraryWork(lua_State* state)
+{
+    WrapLibraryFunction(state, LUA_STRLIBNAME, "find", BoundedFind);
+    WrapLibraryFunction(state, LUA_STRLIBNAME, "match", BoundedMatch);
+    WrapLibraryFunction(state, LUA_STRLIBNAME, "gmatch", BoundedGmatch);
+    WrapLibraryFunction(state, LUA_STRLIBNAME, "gfind", BoundedGmatch);
+    WrapLibraryFunction(state, LUA_STRLIBNAME, "gsub", BoundedGsub);
+    WrapLibraryFunction(state, LUA_STRLIBNAME, "rep", BoundedRep);
+    WrapLibraryFunction(state, LUA_TABLIBNAME, "sort", BoundedSort);
 }
 
 struct FileReader
@@ -153,6 +297,9 @@ const char* ReadTextPiece(lua_State*, void* data, size_t* size)
 // Its address marks, in a state's registry, a state opened with the whole
 // library. Scripts cannot reach the registry without the debug library.
 char gTrustedStateKey;
+// Its address marks a sandboxed state that the person at this machine
+// started from the console, which may press the interface for them.
+char gPersonsStateKey;
 
 // The name as given, else the name with a 'c' appended, so that a '.lua' name
 // also finds its precompiled '.luac' file.
@@ -429,6 +576,7 @@ struct StateSetup
     LuaLibraryFunc extraLibrary;
     const std::vector<LuaLibraryFunc>* libraries;
     EScriptTrust trust;
+    bool persons;
 };
 
 void OpenStandardLibrary(lua_State* state, lua_CFunction open, const char* name)
@@ -501,6 +649,13 @@ int SetUpState(lua_State* state)
         OpenTrustedLibraries(state);
     else
         OpenSandboxedLibraries(state);
+    if (setup->persons)
+    {
+        lua_pushlightuserdata(state, &gPersonsStateKey);
+        lua_pushboolean(state, 1);
+        lua_rawset(state, LUA_REGISTRYINDEX);
+    }
+    BoundLibraryWork(state);
     OpenEngineLibrary(state);
     lua_settop(state, 0);
 
@@ -530,13 +685,14 @@ int SetUpState(lua_State* state)
 
 LuaEngine::LuaEngine() : mLineLimit(25000), mNextScriptId(0)
 {
+    mBudget.mMemoryLimit = static_cast<size_t>(kDefaultMemoryKB) * 1024u;
     VX::IniFile* ini = VX::IniFile::Open("config/system.ini");
     if (ini)
     {
         mLineLimit = ini->GetIntValue("LuaScript", "MaxLines", 25000);
         const int kilobytes = ini->GetIntValue("LuaScript", "MaxMemoryKB", kDefaultMemoryKB);
         if (kilobytes >= kLeastMemoryKB && kilobytes <= kMostMemoryKB)
-            mMemoryLimitKB = kilobytes;
+            mBudget.mMemoryLimit = static_cast<size_t>(kilobytes) * 1024u;
         else
             VX::System::CPrint("LuaEngine::LuaEngine(): config/system.ini [LuaScript] MaxMemoryKB=%d lies outside "
                                "%d..%d; %d is used",
@@ -570,10 +726,10 @@ void LuaEngine::AddLibrary(LuaLibraryFunc library)
 }
 
 lua_State* LuaEngine::CreateState(const std::vector<std::string>& arguments, LuaLibraryFunc extraLibrary,
-                                  EScriptTrust trust)
+                                  EScriptTrust trust, EScriptTrust requester)
 {
     StateMemory* memory = new StateMemory;
-    memory->limit = static_cast<size_t>(mMemoryLimitKB) * 1024u;
+    memory->budget = &mBudget;
     lua_State* state = lua_newstate(CountedAlloc, memory);
     if (!state)
     {
@@ -582,7 +738,8 @@ lua_State* LuaEngine::CreateState(const std::vector<std::string>& arguments, Lua
         return nullptr;
     }
     lua_atpanic(state, Panic);
-    StateSetup setup = {&arguments, extraLibrary, &mLibraries, trust};
+    StateSetup setup = {&arguments, extraLibrary, &mLibraries, trust,
+                        mReachesInterface && requester == SCRIPT_TRUSTED};
     if (lua_cpcall(state, SetUpState, &setup) != 0)
     {
         VX::System::CPrint("LuaEngine::CreateState(): %s", ErrorText(state, -1));
@@ -590,6 +747,17 @@ lua_State* LuaEngine::CreateState(const std::vector<std::string>& arguments, Lua
         return nullptr;
     }
     return state;
+}
+
+bool LuaEngine::ReachesInterface(lua_State* state)
+{
+    if (GetStateTrust(state) == SCRIPT_TRUSTED)
+        return true;
+    lua_pushlightuserdata(state, &gPersonsStateKey);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    bool persons = lua_toboolean(state, -1) != 0;
+    lua_pop(state, 1);
+    return persons;
 }
 
 EScriptTrust LuaEngine::GetStateTrust(lua_State* state)
@@ -640,17 +808,26 @@ bool MayRead(const char* reporter, EScriptTrust trust, const std::string& fileNa
 int LuaEngine::StartScript(const std::string& fileName, const std::vector<std::string>& arguments,
                            LuaLibraryFunc extraLibrary, EScriptTrust requester)
 {
-    return StartChunk(fileName, nullptr, arguments, extraLibrary, TrustOfFile(requester, fileName));
+    return StartChunk(fileName, nullptr, arguments, extraLibrary, TrustOfFile(requester, fileName), requester);
 }
 
 void LuaEngine::StartString(const std::string& chunk, const std::vector<std::string>& arguments, EScriptTrust trust)
 {
-    StartChunk(chunk, &chunk, arguments, nullptr, trust);
+    StartChunk(chunk, &chunk, arguments, nullptr, trust, trust);
 }
 
 int LuaEngine::StartChunk(const std::string& name, const std::string* text, const std::vector<std::string>& arguments,
-                          LuaLibraryFunc extraLibrary, EScriptTrust trust)
+                          LuaLibraryFunc extraLibrary, EScriptTrust trust, EScriptTrust requester)
 {
+    // Every running script holds a state and a turn at each update; the
+    // scripts of a map are bounded in number as in memory.
+    if (static_cast<int>(mScripts.size()) >= kMostScripts)
+    {
+        VX::System::CPrint("LuaEngine::StartScript(): '%s' does not start: %d scripts run already, the most one "
+                           "engine runs",
+                           text ? "(string)" : name.c_str(), kMostScripts);
+        return -1;
+    }
     VX::File* file = nullptr;
     if (!text)
     {
@@ -665,7 +842,7 @@ int LuaEngine::StartChunk(const std::string& name, const std::string* text, cons
         }
     }
 
-    lua_State* state = CreateState(arguments, extraLibrary, trust);
+    lua_State* state = CreateState(arguments, extraLibrary, trust, requester);
     if (!state)
     {
         delete file;
@@ -704,7 +881,7 @@ std::vector<std::string> LuaEngine::RunOneShotScript(const std::string& fileName
         return results;
     }
 
-    lua_State* state = CreateState(arguments, extraLibrary, trust);
+    lua_State* state = CreateState(arguments, extraLibrary, trust, requester);
     if (!state)
     {
         delete file;
@@ -726,6 +903,7 @@ std::vector<std::string> LuaEngine::RunOneShotScript(const std::string& fileName
         gGuardCounter = 0;
         gGuardLimit = mLineLimit;
     }
+    mBudget.mWork = 0;
 
     lua_pushcfunction(state, ErrorHandler);
     lua_insert(state, 1);
@@ -811,6 +989,7 @@ void LuaEngine::Update()
     if (mUpdating)
         return;
     mUpdating = true;
+    mBudget.mWork = 0;
     // Scripts started during this update first run at the next one.
     const int firstNewId = mNextScriptId;
     std::list<RunningScript>::iterator it = mScripts.begin();
@@ -967,4 +1146,215 @@ void LuaEngine::ConsoleLuaString(const std::string& arguments)
 {
     if (gConsoleLuaEngine)
         gConsoleLuaEngine->StartString(arguments, std::vector<std::string>(), ConsoleLineTrust());
+}
+
+namespace
+{
+// One character against a class of the pattern, as Lua 5.1's matcher has it.
+bool MatchesClass(unsigned char c, unsigned char kind)
+{
+    bool matches;
+    switch (std::tolower(kind))
+    {
+    case 'a': matches = std::isalpha(c) != 0; break;
+    case 'c': matches = std::iscntrl(c) != 0; break;
+    case 'd': matches = std::isdigit(c) != 0; break;
+    case 'l': matches = std::islower(c) != 0; break;
+    case 'p': matches = std::ispunct(c) != 0; break;
+    case 's': matches = std::isspace(c) != 0; break;
+    case 'u': matches = std::isupper(c) != 0; break;
+    case 'w': matches = std::isalnum(c) != 0; break;
+    case 'x': matches = std::isxdigit(c) != 0; break;
+    case 'z': matches = c == 0; break;
+    default: return kind == c;
+    }
+    return std::isupper(kind) ? !matches : matches;
+}
+
+// A set from its '[' at p to its ']' at close.
+bool MatchesSet(unsigned char c, const unsigned char* p, const unsigned char* close)
+{
+    bool in = true;
+    if (p[1] == '^')
+    {
+        in = false;
+        ++p;
+    }
+    while (++p < close)
+    {
+        if (*p == '%' && p + 1 < close)
+        {
+            ++p;
+            if (MatchesClass(c, *p))
+                return in;
+        }
+        else if (p[1] == '-' && p + 2 < close)
+        {
+            p += 2;
+            if (p[-2] <= c && c <= *p)
+                return in;
+        }
+        else if (*p == c)
+        {
+            return in;
+        }
+    }
+    return !in;
+}
+
+// The single item from p to end (exclusive) against one character.
+bool MatchesItem(unsigned char c, const unsigned char* p, const unsigned char* end)
+{
+    switch (*p)
+    {
+    case '.': return true;
+    case '%': return p + 1 < end ? MatchesClass(c, p[1]) : c == '%';
+    case '[': return end - p >= 2 && end[-1] == ']' ? MatchesSet(c, p, end - 1) : true;
+    default: return *p == c;
+    }
+}
+} // namespace
+
+double LuaEngine::PatternWork(const char* subjectText, size_t subjectLength, const char* patternText,
+                              size_t patternLength, bool anchors, bool plain)
+{
+    const unsigned char* subject = reinterpret_cast<const unsigned char*>(subjectText);
+    const unsigned char* pattern = reinterpret_cast<const unsigned char*>(patternText);
+    const double places = static_cast<double>(subjectLength) + 1.0;
+    const std::string specials = "^$*+?.([%-";
+    bool special = false;
+    for (size_t i = 0; i < patternLength && !special; ++i)
+        special = pattern[i] != 0 && specials.find(static_cast<char>(pattern[i])) != std::string::npos;
+    // Without those characters find searches rather than matches.
+    if (plain || (anchors && !special))
+        return places * (static_cast<double>(patternLength) + 1.0);
+
+    enum EItem { SINGLE, OPTIONAL, REPEATED, SCANNING };
+    struct Item
+    {
+        EItem kind;
+        size_t from, to;
+    };
+    std::vector<Item> items;
+    const size_t size = patternLength;
+    size_t at = 0;
+    bool anchored = false;
+    if (anchors && size > 0 && pattern[0] == '^')
+    {
+        anchored = true;
+        at = 1;
+    }
+    // The end of a set that starts at '[', as the matcher finds it: the first
+    // character after "[" or "[^" belongs to it whatever it is.
+    auto setEnd = [&](size_t open) {
+        size_t j = open + 1;
+        if (j < size && pattern[j] == '^')
+            ++j;
+        do
+        {
+            if (j >= size)
+                return size;
+            if (pattern[j++] == '%' && j < size)
+                ++j;
+        } while (j < size && pattern[j] != ']');
+        return j < size ? j + 1 : size;
+    };
+    while (at < size)
+    {
+        const unsigned char c = pattern[at];
+        if (c == '(' || c == ')')
+        {
+            items.push_back({SINGLE, at, at + 1});
+            ++at;
+            continue;
+        }
+        if (c == '$' && at + 1 == size)
+            break;
+        size_t end = at + 1;
+        if (c == '%' && at + 1 < size)
+        {
+            const unsigned char d = pattern[at + 1];
+            if (d == 'b')
+            {
+                // A balanced item scans the rest of the subject once.
+                items.push_back({SCANNING, at, at});
+                at = std::min(size, at + 4);
+                continue;
+            }
+            if (d == 'f')
+            {
+                items.push_back({SINGLE, at, at});
+                at = (at + 2 < size && pattern[at + 2] == '[') ? setEnd(at + 2) : at + 2;
+                continue;
+            }
+            if (d >= '0' && d <= '9')
+            {
+                // A back reference compares up to the whole capture.
+                items.push_back({SCANNING, at, at});
+                at += 2;
+                continue;
+            }
+            end = at + 2;
+        }
+        else if (c == '[')
+        {
+            end = setEnd(at);
+        }
+        EItem kind = SINGLE;
+        const size_t classEnd = end;
+        if (end < size)
+        {
+            const unsigned char q = pattern[end];
+            if (q == '*' || q == '+' || q == '-')
+                kind = REPEATED;
+            else if (q == '?')
+                kind = OPTIONAL;
+            if (kind != SINGLE)
+                ++end;
+        }
+        items.push_back({kind, at, classEnd});
+        at = end;
+    }
+
+    // A repetition expands over no more characters than the longest run of
+    // the subject its class matches; finding that run is work of its own.
+    double work = 0.0;
+    std::vector<double> expansions(items.size(), 0.0);
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (items[i].kind != REPEATED)
+            continue;
+        work += places;
+        if (work > kWorkPerUpdate)
+            return work;
+        size_t longest = 0, run = 0;
+        for (size_t k = 0; k < subjectLength; ++k)
+        {
+            run = MatchesItem(subject[k], pattern + items[i].from, pattern + items[i].to) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        expansions[i] = static_cast<double>(longest) + 1.0;
+    }
+    // From the end of the pattern back: the most steps a match of the rest
+    // can take from one place.
+    double steps = 1.0;
+    for (size_t i = items.size(); i-- > 0;)
+    {
+        switch (items[i].kind)
+        {
+        case REPEATED:
+            steps = expansions[i] + expansions[i] * steps;
+            break;
+        case OPTIONAL:
+            steps = 1.0 + 2.0 * steps;
+            break;
+        case SCANNING:
+            steps = places + steps;
+            break;
+        case SINGLE:
+            steps = 1.0 + steps;
+            break;
+        }
+    }
+    return work + (anchored ? 1.0 : places) * steps;
 }

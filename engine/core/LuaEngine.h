@@ -37,6 +37,31 @@ public:
         bool mStarted;
     };
 
+    // What the scripts of one engine take together: memory, whose ceiling is
+    // [LuaScript] MaxMemoryKB of config/system.ini (a map's scripts may come
+    // from anyone and must not take the machine's memory), and the library
+    // work charged since the engine's last update.
+    struct Budget
+    {
+        size_t mMemoryUsed = 0;
+        size_t mMemoryLimit = 0;
+        double mWork = 0;
+    };
+    // The library work the scripts of one engine may take in one update (a
+    // step of matching, a character copied): about a second at most.
+    static constexpr double kWorkPerUpdate = 128.0 * 1024 * 1024;
+    // The scripts one engine runs at once.
+    static constexpr int kMostScripts = 64;
+
+    // The most steps Lua 5.1's matcher can take for a pattern over a subject:
+    // a repetition ("*", "+", "-") tries the rest after each length it can
+    // take, up to the longest run of the subject its class matches; an
+    // optional item tries both ways; anchored patterns (when the call takes
+    // "^") start at one place only, others at every one. A plain search
+    // compares the pattern at every place.
+    static double PatternWork(const char* subject, size_t subjectLength, const char* pattern, size_t patternLength,
+                              bool anchors, bool plain);
+
     LuaEngine();
     ~LuaEngine();
     LuaEngine(const LuaEngine&) = delete;
@@ -81,6 +106,12 @@ public:
     // Whether the state was opened with the whole library. A state this engine
     // did not make counts as sandboxed.
     static EScriptTrust GetStateTrust(lua_State* state);
+    // The console's engine runs what the person at this machine asks for: a
+    // script they start there may press the interface and move the pointer,
+    // sandboxed or not. Scripts of a map, and what a sandboxed script asks
+    // for, never do; trusted states always may.
+    void SetReachesInterface(bool reaches) { mReachesInterface = reaches; }
+    static bool ReachesInterface(lua_State* state);
     // Came with the game: a relative path into the game's own data folder
     // ("data/", in its archives or loose), without "." or ".." steps. Custom
     // maps, peers' names and anything else are not.
@@ -91,20 +122,19 @@ public:
 
 private:
     int StartChunk(const std::string& name, const std::string* text, const std::vector<std::string>& arguments,
-                   LuaLibraryFunc extraLibrary, EScriptTrust trust);
+                   LuaLibraryFunc extraLibrary, EScriptTrust trust, EScriptTrust requester);
     lua_State* CreateState(const std::vector<std::string>& arguments, LuaLibraryFunc extraLibrary,
-                           EScriptTrust trust);
+                           EScriptTrust trust, EScriptTrust requester);
     bool ResumeScript(RunningScript& script);
 
     std::list<RunningScript> mScripts;
     std::vector<LuaLibraryFunc> mLibraries;
     int32_t mLineLimit;
-    // Each script state's ceiling ([LuaScript] MaxMemoryKB of config/system.ini):
-    // a map's script may come from anyone and must not take the machine's memory.
     static const int kDefaultMemoryKB = 256 * 1024;
     static const int kLeastMemoryKB = 1024;
     static const int kMostMemoryKB = 4 * 1024 * 1024;
-    int mMemoryLimitKB = kDefaultMemoryKB;
+    Budget mBudget;
+    bool mReachesInterface = false;
     int32_t mNextScriptId;
     // A script may kill itself (or its engine's other scripts) from inside a
     // resume; its state is closed only once the resume has returned.

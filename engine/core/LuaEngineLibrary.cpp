@@ -144,10 +144,33 @@ int VxInclude(lua_State* state)
     return 0;
 }
 
+// A place on the screen: a number outside any screen (1e308, NaN) is an
+// error of the script, not an int.
+int ScreenCoordinate(lua_State* state, int index)
+{
+    const lua_Number value = luaL_checknumber(state, index);
+    if (!(value > -1.0e6 && value < 1.0e6))
+        luaL_argerror(state, index, "a place on the screen lies within 1e6");
+    return int(value);
+}
+
+// Pressing the interface and moving the pointer act for the person at this
+// machine: a script that did not come with the game, nor from them at the
+// console, does neither.
+bool RefusedInSandbox(lua_State* state, const char* function)
+{
+    if (LuaEngine::ReachesInterface(state))
+        return false;
+    luaL_error(state, "vx.%s: sandboxed scripts cannot press the interface or move the pointer", function);
+    return true;
+}
+
 void Click(lua_State* state, int button)
 {
-    int x = int(luaL_checknumber(state, 1));
-    int y = int(luaL_checknumber(state, 2));
+    if (RefusedInSandbox(state, button == 0 ? "leftclick" : "rightclick"))
+        return;
+    int x = ScreenCoordinate(state, 1);
+    int y = ScreenCoordinate(state, 2);
     if (!gRootContainer)
         return;
     gRootContainer->OnMouseDown(button, x, y);
@@ -186,8 +209,10 @@ int VxGetMousePos(lua_State* state)
 
 int VxSetMousePos(lua_State* state)
 {
-    int x = int(luaL_checknumber(state, 1));
-    int y = int(luaL_checknumber(state, 2));
+    if (RefusedInSandbox(state, "setmousepos"))
+        return 0;
+    int x = ScreenCoordinate(state, 1);
+    int y = ScreenCoordinate(state, 2);
     if (gInput)
         gInput->SetMousePosition(x, y);
     return 0;

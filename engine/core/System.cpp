@@ -176,6 +176,7 @@ bool System::Initialize(const std::string& rendererFolder)
     if (ini)
         ReadKeyBindings(*ini);
     gConsoleLuaEngine = new LuaEngine();
+    gConsoleLuaEngine->SetReachesInterface(true);
     gSystem->CAddCommand("sys.luascript", "starts a lua script", LuaEngine::ConsoleLuaScript);
     gSystem->CAddCommand("sys.luastring", "runs a lua expression", LuaEngine::ConsoleLuaString);
     // Both start a sandboxed script when a sandboxed script asks.

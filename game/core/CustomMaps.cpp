@@ -3,7 +3,11 @@
 #include "engine/core/File.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/IniFile.h"
+#include "engine/core/System.h"
 #include "game/core/FileCrc.h"
+#include "game/core/MapFilePlace.h"
+
+#include <set>
 
 std::vector<CustomMapInfo> gCustomMaps;
 
@@ -24,6 +28,32 @@ bool IsMapIni(const std::string& path)
     size_t slash = path.rfind('/');
     return (slash == std::string::npos ? path : path.substr(slash + 1)) == "map.ini";
 }
+
+// The list is built at every start and again when the lobby asks: a file that
+// does not read is said the first time only.
+void SayOnce(const std::string& line)
+{
+    static std::set<std::string> said;
+    if (said.insert(line).second)
+        VX::System::CPrint("%s", line.c_str());
+}
+
+// The file opened for reading, or null after a line when it is missing, not a
+// regular file, or lies where the map may not read.
+VX::File* OpenNamedFile(const std::string& file, const std::string& mapIni)
+{
+    std::string problem;
+    if (file != mapIni && !MapFilePlace::Readable(file, mapIni, problem))
+    {
+        SayOnce("ReadMapIni(): '" + file + "', named by '" + mapIni + "', is not read: " + problem);
+        return nullptr;
+    }
+    VX::File* opened = VX::OpenFile(file);
+    if (opened == nullptr)
+        SayOnce("ReadMapIni(): '" + file + (file == mapIni ? "'" : "', named by '" + mapIni + "',") +
+                " is missing or not a regular file that can be read");
+    return opened;
+}
 } // namespace
 
 void ReadMapIni()
@@ -39,6 +69,11 @@ void ReadMapIni()
         // A custom map's settings name its files; a file they leave out is
         // named after the tile map.
         if (!IsMapIni(path))
+            continue;
+        // A map ini that cannot be read (a FIFO, a device) is no map.
+        if (VX::File* probe = OpenNamedFile(path, path))
+            delete probe;
+        else
             continue;
         std::string tileMap, visibility, seekCover, roomMap, setup;
         VX::IniFile* ini = VX::IniFile::Open(path);
@@ -66,7 +101,7 @@ void ReadMapIni()
         {
             if (part.empty())
                 continue;
-            VX::File* file = VX::OpenFile(part);
+            VX::File* file = OpenNamedFile(part, path);
             if (!file)
                 continue;
             crc.AddFile(file, value, false);

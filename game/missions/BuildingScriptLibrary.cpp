@@ -51,8 +51,7 @@ bool PointAt(lua_State* state, int index, VX::Vec2f& point)
         if (!ScriptApi::IsNumber(state, index + i))
             ScriptApi::ArgError(state, index + i, kNumberMismatch);
     }
-    point = VX::Vec2f(static_cast<float>(ScriptApi::ToNumber(state, index)),
-                      static_cast<float>(ScriptApi::ToNumber(state, index + 1)));
+    point = VX::Vec2f(ScriptArguments::CoordinateAt(state, index), ScriptArguments::CoordinateAt(state, index + 1));
     return true;
 }
 

@@ -46,7 +46,7 @@ uint32_t CharacterTag(int id)
 // The pool of an ammunition call: a number, then one of the nine pools.
 bool PoolAt(lua_State* state, int index, const char* message, int& pool)
 {
-    pool = static_cast<int>(NumberAt(state, index, message));
+    pool = TruncatedInt(NumberAt(state, index, message));
     return CheckValidAmmoPool(state, pool);
 }
 
@@ -478,7 +478,7 @@ int SetWantedLevel(lua_State* state)
     Family* family = FamilyAt(state, 1);
     if (family == nullptr)
         return 0;
-    family->SetWantedLevel(static_cast<int>(ScriptApi::CheckNumber(state, 2)));
+    family->SetWantedLevel(TruncatedInt(ScriptApi::CheckNumber(state, 2)));
     return 0;
 }
 
@@ -543,7 +543,7 @@ Family* AmmoCall(lua_State* state, const char* poolMismatch, int& pool, int& amo
     Family* family = FamilyAt(state, 1);
     if (family == nullptr || !PoolAt(state, 2, poolMismatch, pool))
         return nullptr;
-    amount = static_cast<int>(NumberAt(state, 3, kNumberMismatch));
+    amount = TruncatedInt(NumberAt(state, 3, kNumberMismatch));
     if (amount < 0)
         ScriptApi::ArgError(state, 3, kNegativeAmmo);
     return family;
@@ -643,7 +643,7 @@ int SetContractOrder(lua_State* state, bool queued)
     Character* character = family != nullptr ? CharacterAt(state, 2) : nullptr;
     if (character == nullptr)
         return 0;
-    const int sum = static_cast<int>(NumberAt(state, 3, kNumberMismatch));
+    const int sum = TruncatedInt(NumberAt(state, 3, kNumberMismatch));
     // A script's contract calls no task force.
     if (Player* player = PlayerOf(*family))
     {

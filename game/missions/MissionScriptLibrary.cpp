@@ -9,6 +9,7 @@
 #include "game/missions/EventNode.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
+#include "game/missions/ScriptArguments.h"
 #include "game/missions/ScriptIds.h"
 
 namespace
@@ -131,7 +132,7 @@ int MissionShowCloseDialog(lua_State* state)
     RequireString(state, 2, "Type mismatch. Parameter must be a string (maintext).");
     int speech = -1;
     if (ScriptApi::GetArgCount(state) == 3 && ScriptApi::IsNumber(state, 3))
-        speech = static_cast<int>(ScriptApi::ToNumber(state, 3));
+        speech = ScriptArguments::TruncatedInt(ScriptApi::ToNumber(state, 3));
     Mission* mission = CurrentMission(engine);
     if (mission != nullptr)
         mission->ShowCloseDialog(StringArgument(state, 2), speech);

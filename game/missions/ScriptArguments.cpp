@@ -72,6 +72,15 @@ int TruncatedInt(double value)
     return static_cast<int>(value);
 }
 
+float CoordinateAt(lua_State* state, int index)
+{
+    const double value = ScriptApi::CheckNumber(state, index);
+    // NaN fails both comparisons.
+    if (!(value >= -kFarthestCoordinate && value <= kFarthestCoordinate))
+        ScriptApi::ArgError(state, index, "Number out of range. A place or distance on the map lies within 1e6.");
+    return static_cast<float>(value);
+}
+
 int PushBoolean(lua_State* state, bool value)
 {
     ScriptApi::PushBoolean(state, value);

@@ -30,6 +30,11 @@ const char* StringAt(lua_State* state, int index, const char* message);
 // A script number as the game's ints take it: held inside the int range, cut
 // towards zero, 0 for what is no number at all.
 int TruncatedInt(double value);
+// A number argument that is a place or a distance on the map: finite and
+// within kFarthestCoordinate, else the argument's error is raised. The
+// searches turn places into tiles and rings, which are ints.
+const double kFarthestCoordinate = 1.0e6;
+float CoordinateAt(lua_State* state, int index);
 
 // Pushes the answer and gives the count of results (1) a library function
 // returns.

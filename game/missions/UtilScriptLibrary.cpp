@@ -11,14 +11,15 @@
 #include "game/families/Family.h"
 #include "game/map/logic/PathFinder.h"
 #include "game/families/NearestSearch.h"
+#include "game/missions/ScriptArguments.h"
 #include "game/missions/ScriptIds.h"
 
 namespace
 {
 VX::Vec2f PositionArgument(lua_State* state, int index)
 {
-    float x = static_cast<float>(ScriptApi::CheckNumber(state, index));
-    float z = static_cast<float>(ScriptApi::CheckNumber(state, index + 1));
+    float x = ScriptArguments::CoordinateAt(state, index);
+    float z = ScriptArguments::CoordinateAt(state, index + 1);
     return VX::Vec2f(x, z);
 }
 
@@ -132,7 +133,7 @@ int UtilGetNearestBuilding(lua_State* state)
 int UtilGetBuildingsInRange(lua_State* state)
 {
     VX::Vec2f position = PositionArgument(state, 1);
-    float range = static_cast<float>(ScriptApi::CheckNumber(state, 3));
+    float range = ScriptArguments::CoordinateAt(state, 3);
     int kind = KindArgument(state, 4);
     int type = BuildingTypeArgument(state, 5);
     Family* owner = FamilyArgument(state, 6);

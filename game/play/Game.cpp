@@ -50,6 +50,7 @@
 #include "game/core/SoundCuePlayer.h"
 #include "game/core/SpeechEventManager.h"
 #include "game/map/MapFileNames.h"
+#include "game/core/MapFilePlace.h"
 #include "game/play/MapLoader.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
@@ -316,6 +317,24 @@ bool Game::IsReadyToStartGame()
         PrintGameStartError(line);
         return false;
     }
+    // The map's files are its maker's choice: none is read from outside the
+    // game's data and the map's own folder.
+    const MapFileNames files = MapFileNames::FromMapIni(*gMapIniFile);
+    const std::pair<const char*, const std::string*> named[] = {{"TileMap", &files.mTileMap},
+                                                                 {"Visibility", &files.mVisibility},
+                                                                 {"SeekCoverMap", &files.mSeekCoverMap},
+                                                                 {"RoomMap", &files.mRoomMap}};
+    for (const auto& entry : named)
+    {
+        std::string problem;
+        if (!MapFilePlace::Readable(*entry.second, iniName, problem))
+        {
+            std::snprintf(line, sizeof(line), "%s [Maps] %s '%s' of '%s' is refused: %s", kPrefix, entry.first,
+                          entry.second->c_str(), iniName.c_str(), problem.c_str());
+            PrintGameStartError(line);
+            return false;
+        }
+    }
     if (!FileOpens(tileMap))
     {
         std::snprintf(line, sizeof(line), "Could not open tilemap file: %s. Check: '%s'", tileMap.c_str(),
@@ -472,9 +491,14 @@ void Game::StartGame()
     if (tileMapLoaded)
     {
         VX::ResetFPU();
-        MapLoader::LoadOrGenerateSeekCover(files.mSeekCoverMap);
+        // A map generated for this one is written only in the map's own
+        // folder, never through a link.
+        const std::string iniName = gMapIniFile != nullptr ? gMapIniFile->GetFileName() : std::string();
+        std::string problem;
+        MapLoader::LoadOrGenerateSeekCover(files.mSeekCoverMap,
+                                           MapFilePlace::Writable(files.mSeekCoverMap, iniName, problem));
         VX::ResetFPU();
-        MapLoader::LoadOrGenerateRooms(files.mRoomMap);
+        MapLoader::LoadOrGenerateRooms(files.mRoomMap, MapFilePlace::Writable(files.mRoomMap, iniName, problem));
     }
 
     // No camera shake carries over from the last game.

@@ -87,17 +87,17 @@ void MapLoader::InitBuildings()
         gMap->InitBuildings();
 }
 
-bool MapLoader::LoadOrGenerateSeekCover(const std::string& fileName)
+bool MapLoader::LoadOrGenerateSeekCover(const std::string& fileName, bool store)
 {
     gSeekCoverMap.Allocate();
-    return gSeekCoverMap.LoadOrGenerate(fileName.c_str());
+    return gSeekCoverMap.LoadOrGenerate(fileName.c_str(), store);
 }
 
-void MapLoader::LoadOrGenerateRooms(const std::string& fileName)
+void MapLoader::LoadOrGenerateRooms(const std::string& fileName, bool store)
 {
     delete gRoomMap;
     gRoomMap = new RoomMap();
-    gRoomMap->LoadOrGenerate(fileName);
+    gRoomMap->LoadOrGenerate(fileName, store);
 }
 
 bool MapLoader::Load(const MapFileNames& files)

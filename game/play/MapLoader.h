@@ -25,8 +25,9 @@ public:
     static void InitBuildings();
     // Both keep a file whose timestamp matches the loaded tile map and generate
     // (and store) one otherwise.
-    static bool LoadOrGenerateSeekCover(const std::string& fileName);
-    static void LoadOrGenerateRooms(const std::string& fileName);
+    // Without store a generated map is kept only in memory.
+    static bool LoadOrGenerateSeekCover(const std::string& fileName, bool store = true);
+    static void LoadOrGenerateRooms(const std::string& fileName, bool store = true);
 
     // Every step above in order; false, after a console line, when the tile
     // map could not be loaded (nothing after it is built then).

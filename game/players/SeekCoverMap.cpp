@@ -67,7 +67,7 @@ void Report(const char* format, const char* name, int a = 0, int b = 0)
 }
 } // namespace
 
-bool SeekCoverMap::LoadOrGenerate(const char* fileName)
+bool SeekCoverMap::LoadOrGenerate(const char* fileName, bool store)
 {
     uint32_t timestamp = gTileEngine != nullptr ? static_cast<uint32_t>(gTileEngine->mTileMapTimestamp) : 0u;
     if (Load(fileName, timestamp))
@@ -75,6 +75,12 @@ bool SeekCoverMap::LoadOrGenerate(const char* fileName)
     Report("Failed to load seek cover map %s, Generating...", fileName);
     if (VX::gSystem != nullptr)
         VX::gSystem->Update();
+    if (!store)
+    {
+        Report("Seek cover map %s is kept in memory, not written", fileName);
+        GenerateAll();
+        return true;
+    }
     return GenerateAndStore(fileName, timestamp);
 }
 
@@ -128,10 +134,7 @@ bool SeekCoverMap::GenerateAndStore(const char* fileName, uint32_t timestamp)
         Report("Failed to create file '%s'", fileName);
         return false;
     }
-    if (gMap != nullptr)
-        for (int ty = 1; ty <= mHeight - 2; ++ty)
-            for (int tx = 1; tx <= mWidth - 2; ++tx)
-                GenerateTile(*gMap, tx, ty);
+    GenerateAll();
     std::vector<unsigned char> bytes;
     bytes.reserve(mValues.size() * 2 + 8);
     OS::ByteOrder::PutLE32(bytes, kMagic);
@@ -146,6 +149,14 @@ bool SeekCoverMap::GenerateAndStore(const char* fileName, uint32_t timestamp)
         return false;
     }
     return true;
+}
+
+void SeekCoverMap::GenerateAll()
+{
+    if (gMap != nullptr)
+        for (int ty = 1; ty <= mHeight - 2; ++ty)
+            for (int tx = 1; tx <= mWidth - 2; ++tx)
+                GenerateTile(*gMap, tx, ty);
 }
 
 void SeekCoverMap::Free()

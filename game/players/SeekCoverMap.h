@@ -27,7 +27,8 @@ public:
     void Allocate(int width, int height);
     // Reads the values stored for the loaded tile map, or generates them over
     // gMap and stores them; false when the file cannot be written (all zero).
-    bool LoadOrGenerate(const char* fileName);
+    // Without store the values generated are kept only in memory.
+    bool LoadOrGenerate(const char* fileName, bool store = true);
     void Free();
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
@@ -70,6 +71,7 @@ public:
 private:
     bool Load(const char* fileName, uint32_t timestamp);
     bool GenerateAndStore(const char* fileName, uint32_t timestamp);
+    void GenerateAll();
 
     void AddTileCandidates(int tileX, int tileY, const std::vector<VX::Vec2f>& threats, bool avoidFullCover);
     bool PickBest(VX::Vec2f& found) const;

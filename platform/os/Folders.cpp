@@ -43,6 +43,7 @@ struct GameFolderChoice
     bool mChosen = false;
     bool mFound = false;
     std::string mFolder;
+    std::string mInstallation;
     std::string mProblem;
 };
 GameFolderChoice gChoice;
@@ -66,6 +67,7 @@ bool GetProgramFolder(std::string& folder)
         // A folder with its own data beside the program is portable.
         if (gChoice.mFound && !IsFolder(executable + "/data") && FindInstalledGame(executable, installed))
         {
+            gChoice.mInstallation = installed.mShared;
             UserFolders user;
             if (!GetUserFolders(user))
                 gChoice.mProblem = "there is no home folder ($HOME) to keep settings and profiles in";
@@ -79,6 +81,11 @@ bool GetProgramFolder(std::string& folder)
     }
     folder = gChoice.mFolder;
     return gChoice.mFound;
+}
+
+const std::string& GetInstalledFolder()
+{
+    return gChoice.mInstallation;
 }
 
 const std::string& GetGameFolderProblem()

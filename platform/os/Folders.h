@@ -15,6 +15,11 @@ namespace OS
 // program's own folder cannot be read.
 bool GetProgramFolder(std::string& folder);
 
+// The installation's shared folder (share/tarnwick) of an installed program,
+// whose files the game folder links to; empty for a portable game or before
+// GetProgramFolder has chosen.
+const std::string& GetInstalledFolder();
+
 // Why an installed program could not make the user's folders ready (empty when
 // it could, or when the game is portable); it then works in the installation.
 const std::string& GetGameFolderProblem();

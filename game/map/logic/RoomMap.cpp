@@ -108,7 +108,7 @@ void RoomMap::PumpFrame() const
         VX::gSystem->Update();
 }
 
-void RoomMap::LoadOrGenerate(const std::string& fileName)
+void RoomMap::LoadOrGenerate(const std::string& fileName, bool store)
 {
     Prepare();
     if (!Load(fileName))
@@ -127,7 +127,11 @@ void RoomMap::LoadOrGenerate(const std::string& fileName)
         PumpFrame();
         ComputeRoomPaths();
         UnshiftRooms();
-        Store(fileName);
+        if (store)
+            Store(fileName);
+        else
+            VX::System::CPrint("RoomMap::LoadOrGenerate(): the rooms are kept in memory, not written to '%s'",
+                               fileName.c_str());
         VX::System::CPrint("Done.");
     }
     mReady = true;

@@ -34,7 +34,9 @@ public:
     RoomMap(const RoomMap&) = delete;
     RoomMap& operator=(const RoomMap&) = delete;
 
-    void LoadOrGenerate(const std::string& fileName);
+    // Reads the rooms stored for the loaded tile map, or generates them and,
+    // with store, writes them to the file.
+    void LoadOrGenerate(const std::string& fileName, bool store = true);
     const RoomPath& GetRoomPath(int a, int b) const;
     bool IsReady() const { return mReady; }
     int GetRoom(const VX::Vec2i& tile) const;

@@ -462,3 +462,27 @@ TEST_F(IniFileTest, ValuesAreStoredAsUtf8AndOldCodePageFilesStillRead)
     WriteFile("old.ini", "[Profile]\nName = J\xFCrgen\n");
     EXPECT_EQ(ValueOf("old.ini", "Profile", "Name"), "J\xFCrgen");
 }
+
+TEST_F(IniFileTest, AnOverlongLineIsLeftOutAndNotWrittenBack)
+{
+    // One value and one section name past the longest line a file may hold:
+    // both are left out with a line, the rest reads, and the next write of
+    // the file carries neither on.
+    const std::string longValue(70 * 1024, 'x');
+    const std::string longSection(70 * 1024, 'S');
+    WriteFile("user.ini", "[Camera]\nZoom=0.3\nHuge=" + longValue + "\nPitch=1\n[" + longSection +
+                              "]\nStray=1\n[Sound]\nVolume=7\n");
+    testing::internal::CaptureStdout();
+    IniFile* ini = IniFile::Open("user.ini");
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, said.find("'user.ini' line 3 is 71685 bytes long, beyond 65536; it is left out"))
+        << said;
+    EXPECT_NE(std::string::npos, said.find("line 5 is"));
+    EXPECT_EQ("<missing>", ini->GetValue("Camera", "Huge", "<missing>"));
+    EXPECT_EQ("1", ini->GetValue("Camera", "Pitch", "<missing>"));
+    EXPECT_EQ("<missing>", ini->GetValue("Camera", "Stray", "<missing>"));
+    EXPECT_EQ("7", ini->GetValue("Sound", "Volume", "<missing>"));
+    EXPECT_TRUE(ini->SetValue("Camera", "Zoom", "0.4"));
+    IniFile::Close(ini);
+    EXPECT_EQ("[Camera]\nPitch = 1\nZoom = 0.4\n\n[Sound]\nVolume = 7\n\n", ReadFile("user.ini"));
+}

@@ -270,7 +270,7 @@ TEST_F(LuaEngineTest, UnimplementedFunctionsEndTheScript)
 
 TEST_F(LuaEngineTest, BadArgumentRaisesTheUsualLuaError)
 {
-    mEngine.StartString("vx.setmousepos('x')", Texts());
+    mEngine.StartString("vx.setmousepos('x')", Texts(), SCRIPT_TRUSTED);
     Texts printed = UpdateOnce();
     ASSERT_GE(printed.size(), 2u);
     EXPECT_NE(std::string::npos, printed[1].find("bad argument #1 to 'setmousepos'"));
@@ -504,8 +504,153 @@ TEST_F(LuaEngineTest, MouseFunctionsReadTheInputLayer)
     ASSERT_TRUE(Input::Initalize());
     mEngine.StartString("vx.setmousepos(12.7, 34.2) local x, y = vx.getmousepos() "
                         "vx.cprint(x, y, vx.leftmousepressed(), vx.rightmousepressed())",
-                        Texts());
+                        Texts(), SCRIPT_TRUSTED);
     gInput->mMouseButtons = 2;
     EXPECT_EQ(Texts({"12\t34\tfalse\ttrue"}), UpdateOnce());
     Input::Deinitialize();
+}
+
+TEST_F(LuaEngineTest, SandboxedScriptsNeitherPressTheInterfaceNorMoveThePointer)
+{
+    ASSERT_TRUE(Input::Initalize());
+    gRootContainer = new Container(nullptr, true);
+    gRootContainer->SetSize(640, 480);
+    Button* button = new Button(gRootContainer);
+    button->SetSize(50, 20);
+    gRootContainer->SetChildPosition(button, 100, 200, 0);
+    int clicks = 0;
+    button->SetCallback(CountClick, &clicks);
+    gInput->SetMousePosition(5, 6);
+
+    for (const char* call : {"vx.leftclick(120, 210)", "vx.rightclick(120, 210)", "vx.setmousepos(120, 210)"})
+    {
+        SCOPED_TRACE(call);
+        mEngine.StartString(std::string(call) + " vx.cprint('after')", Texts());
+        Texts printed = UpdateOnce();
+        EXPECT_EQ(printed.end(), std::find(printed.begin(), printed.end(), "after"));
+        ASSERT_GE(printed.size(), 2u);
+        EXPECT_NE(std::string::npos, printed[1].find("sandboxed scripts cannot press the interface"));
+    }
+    EXPECT_EQ(0, clicks);
+    EXPECT_EQ(5, int(gInput->mMouseX));
+    EXPECT_EQ(6, int(gInput->mMouseY));
+
+    // Numbers no screen holds are the script's error, not an int.
+    for (const char* call : {"vx.leftclick(1e308, 1)", "vx.setmousepos(1, 0/0)", "vx.setmousepos(2^31, 1)"})
+    {
+        SCOPED_TRACE(call);
+        mEngine.StartString(call, Texts(), SCRIPT_TRUSTED);
+        Texts printed = UpdateOnce();
+        ASSERT_GE(printed.size(), 2u);
+        EXPECT_NE(std::string::npos, printed[1].find("a place on the screen lies within 1e6"));
+    }
+    EXPECT_EQ(0, clicks);
+
+    // The console's engine presses for a script the person started there,
+    // though it did not come with the game; not for what a sandboxed script
+    // asked the console for.
+    WriteFile("press.lua", "vx.leftclick(120, 210)\n");
+    LuaEngine console;
+    console.SetReachesInterface(true);
+    console.StartScript("press.lua", Texts(), nullptr, SCRIPT_TRUSTED);
+    console.StartString("vx.leftclick(120, 210)", Texts(), SCRIPT_SANDBOXED);
+    Texts printed = Printed([&] { console.Update(); });
+    EXPECT_EQ(1, clicks);
+    ASSERT_GE(printed.size(), 2u);
+    EXPECT_NE(std::string::npos, printed[1].find("sandboxed scripts cannot press the interface"));
+    delete button;
+    delete gRootContainer;
+    gRootContainer = nullptr;
+    Input::Deinitialize();
+}
+
+TEST_F(LuaEngineTest, TheScriptsOfOneEngineShareOneMemoryCeiling)
+{
+    // Each script holds an array of 2 MB and waits; an 8 MB ceiling holds
+    // three of them, however many start.
+    WriteFile("config/system.ini", "[LuaScript]\nMaxMemoryKB=8192\nMaxLines=-1\n");
+    WriteFile("hold.lua", "local t = {} for i = 1, 131072 do t[i] = i end vx.cprint('holding')\n"
+                          "while true do vx.wait() end\n");
+    LuaEngine engine;
+    for (int i = 0; i < 5; ++i)
+        engine.StartScript("hold.lua", Texts());
+    Texts printed = Printed([&] { engine.Update(); });
+    EXPECT_EQ(3, std::count(printed.begin(), printed.end(), "holding"));
+    EXPECT_EQ(2, std::count(printed.begin(), printed.end(),
+                            "LuaEngine: script 'hold.lua' passed its memory ceiling of 8192 KB and is stopped"));
+    ASSERT_EQ(3, engine.GetScriptCount());
+    // What a script held is given back when it ends: a new one fits then.
+    engine.KillScript(engine.GetScripts().front().mId);
+    engine.StartScript("hold.lua", Texts());
+    printed = Printed([&] { engine.Update(); });
+    EXPECT_EQ(Texts({"holding"}), printed);
+}
+
+TEST_F(LuaEngineTest, AnEngineRunsABoundedNumberOfScripts)
+{
+    WriteFile("idle.lua", "while true do vx.wait() end\n");
+    for (int i = 0; i < LuaEngine::kMostScripts; ++i)
+        ASSERT_GE(mEngine.StartScript("idle.lua", Texts()), 0);
+    int refused = 0;
+    Texts printed = Printed([&] { refused = mEngine.StartScript("idle.lua", Texts()); });
+    EXPECT_EQ(-1, refused);
+    ASSERT_EQ(1u, printed.size());
+    EXPECT_NE(std::string::npos, printed[0].find("'idle.lua' does not start: 64 scripts run already"));
+    EXPECT_EQ(LuaEngine::kMostScripts, mEngine.GetScriptCount());
+    // A place comes free when a script ends.
+    mEngine.KillScript(mEngine.GetScripts().front().mId);
+    EXPECT_GE(mEngine.StartScript("idle.lua", Texts()), 0);
+}
+
+TEST_F(LuaEngineTest, LibraryCallsThatWouldRunTooLongAreRefusedBeforeTheyRun)
+{
+    struct Case
+    {
+        const char* call;
+        bool runs;
+    };
+    // What scripts do with text runs; a pattern whose repetitions nest over a
+    // long subject, a repetition of millions of copies, are refused at once.
+    const Case cases[] = {
+        {"string.find(('a'):rep(3000), ('a*'):rep(12) .. 'b')", false},
+        {"string.match(('a'):rep(3000), ('a-'):rep(12) .. 'b')", false},
+        {"string.gsub(('a'):rep(3000), ('a?'):rep(60) .. 'b', '')", false},
+        {"for w in string.gmatch(('a'):rep(3000), ('a+'):rep(12) .. 'b') do end", false},
+        {"local s = ('a'):rep(3000) s:find(('a*'):rep(12) .. 'b')", false},
+        {"string.rep('', 2^31)", false},
+        {"string.rep('ab', 1e9)", false},
+        {"string.find(('x'):rep(100000) .. 'needle', 'needle', 1, true)", true},
+        {"string.gsub(' ' .. ('word '):rep(200), '^%s*(.-)%s*$', '%1')", true},
+        {"for w in string.gmatch(('word '):rep(2000), '[^ ]+') do end", true},
+        {"string.find('money: 1200', 'money: (%d+)')", true},
+        {"local t = {} for i = 1, 10000 do t[i] = (i * 7919) % 10007 end table.sort(t)", true},
+        {"string.rep('-', 80)", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        mEngine.StartString(std::string(c.call) + " vx.cprint('done')", Texts());
+        Texts printed = UpdateOnce();
+        const bool done = std::find(printed.begin(), printed.end(), "done") != printed.end();
+        EXPECT_EQ(c.runs, done);
+        if (!c.runs)
+        {
+            ASSERT_GE(printed.size(), 2u);
+            EXPECT_NE(std::string::npos, printed[1].find("a call of the string or table library would take too long"));
+        }
+    }
+}
+
+TEST_F(LuaEngineTest, ARefusedLibraryCallCaughtInALoopStillEndsTheScript)
+{
+    // The work of an update is spent for good: a script that catches the
+    // refusal gets no further call, and no loop of its own, back.
+    WriteFile("config/system.ini", "[LuaScript]\nMaxLines=-1\n");
+    LuaEngine engine;
+    engine.StartString("local slow = ('a*'):rep(12) .. 'b' local s = ('a'):rep(3000) local n = 0\n"
+                       "while n < 1000000 do pcall(string.find, s, slow) n = n + 1 end vx.cprint('looped', n)\n",
+                       Texts());
+    Texts printed = Printed([&] { engine.Update(); });
+    EXPECT_EQ(printed.end(), std::find(printed.begin(), printed.end(), "looped\t1000000"));
+    EXPECT_EQ(0, engine.GetScriptCount());
 }

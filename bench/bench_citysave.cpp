@@ -17,6 +17,7 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
+#include "game/objects/Vehicle.h"
 #include "game/play/Game.h"
 #include "game/sim/Archive.h"
 #include "game/sim/PlayerSetup.h"
@@ -122,6 +123,7 @@ void BM_WriteAndReadTheFullCity(benchmark::State& state)
     double readMs = 0.0;
     double othersBack = 0.0;
     double spawnMs = 0.0;
+    double vehiclesBack = 0.0;
     // The characters of the city that are no family units: the read brings
     // other characters besides the saved units, which leave again after it.
     std::vector<bool> city(World::kCharacterTableSize, false);
@@ -136,6 +138,10 @@ void BM_WriteAndReadTheFullCity(benchmark::State& state)
         const auto wrote = std::chrono::steady_clock::now();
         state.PauseTiming();
         TakeFamilyUnitsOut();
+        const size_t vehicles = gVehicles.size();
+        std::vector<bool> taken;
+        for (Vehicle* vehicle : gVehicles)
+            taken.push_back(vehicle != nullptr);
         state.ResumeTiming();
         const auto reading = std::chrono::steady_clock::now();
         Archive archive(stored.data(), int(stored.size()));
@@ -148,6 +154,14 @@ void BM_WriteAndReadTheFullCity(benchmark::State& state)
         back = FamilyUnitsInPlay();
         bytes = stored.size();
         othersBack += double(TakeOthersOut(city));
+        // The vehicles the read added leave again, as the units do.
+        for (size_t slot = 0; slot < gVehicles.size(); ++slot)
+            if (gVehicles[slot] != nullptr && (slot >= vehicles || !taken[slot]))
+            {
+                vehiclesBack += 1.0;
+                delete gVehicles[slot];
+                gVehicles[slot] = nullptr;
+            }
         // The part of the read that fills the city after the records: the
         // civilians and the businesses' gangs, timed on their own.
         const auto spawning = std::chrono::steady_clock::now();
@@ -168,6 +182,7 @@ void BM_WriteAndReadTheFullCity(benchmark::State& state)
     state.counters["bytes"] = double(bytes);
     state.counters["write_ms"] = writeMs / rounds;
     state.counters["read_ms"] = readMs / rounds;
+    state.counters["vehicles_per_read"] = vehiclesBack / rounds;
     state.counters["of_it_spawn_ms"] = spawnMs / rounds;
     state.counters["budget_ms"] = 100.0;
 }

@@ -1176,8 +1176,14 @@ void SaveGameStore::ReadUnits(Archive& archive)
         {
             Character* character = g_pWorld->ActivateCharacter(static_cast<ECharacterType>(type), nullptr, false,
                                                                static_cast<ECharacterType>(visualType), value);
+            // With every character id in use the unit cannot come into play:
+            // the console says which record was not kept and why.
+            if (character == nullptr)
+                VX::System::CPrint("SaveGameStore::ReadState(): a family unit of type %d could not come into play "
+                                   "(%d characters in play), its record is skipped",
+                                   type, static_cast<int>(gActiveCharacterIDs.size()));
             // A type that gives no mafioso is no family unit: it leaves again.
-            if (character != nullptr && character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+            else if (character->GetCharacterClass() != Character::CLASS_MAFIOSO)
             {
                 VX::System::CPrint("SaveGameStore::ReadState(): unit type %d is no mafioso, its record is skipped",
                                    type);

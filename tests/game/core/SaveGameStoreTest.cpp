@@ -3,11 +3,13 @@
 // saves made from the small one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/RtsCamera.h"
@@ -576,6 +578,86 @@ TEST_F(SaveGameStoreTest, ASaveOfVersionOnePointOneStillLoads)
 
 // Malformed saves made from the small one: each load ends with a console line
 // of its own, still spawns the civilians, and leaves nothing for the sanitizers.
+// A family unit as the save keeps it: family, type, rank, level, weapon, hit
+// points and place.
+using SavedUnit = std::tuple<int, int, int, int, int, int, float, float>;
+
+std::vector<SavedUnit> FamilyUnits()
+{
+    std::vector<SavedUnit> units;
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* c = gCharacterTable[size_t(id)];
+        if (c == nullptr || c->GetCharacterClass() != Character::CLASS_MAFIOSO)
+            continue;
+        const Mafioso* unit = static_cast<const Mafioso*>(c);
+        if (unit->GetFamily() == nullptr)
+            continue;
+        units.emplace_back(unit->GetFamilyIndex(), c->GetType(), unit->GetRank(), c->GetLevel(),
+                           c->GetCurrentWeaponIndex(), c->GetHitPoints(), c->GetPos().x, c->GetPos().y);
+    }
+    std::sort(units.begin(), units.end());
+    return units;
+}
+
+// The full city: eight families of 250 units each, 2,000 characters, each at a
+// place of its own and some hurt. Every unit comes back in its family, at its
+// place, with what it had; a unit that finds no free character id is named on
+// the console, never dropped without a word.
+TEST_F(SaveGameStoreTest, EveryUnitOfAFullEightFamilyCityComesBack)
+{
+    const ECharacterType types[] = {GUNMAN, HENCHMAN, BOUNCER};
+    const int kUnits = 2000;
+    for (int i = 0; i < kUnits; ++i)
+    {
+        Character* unit = mWorld->ActivateCharacter(types[i % 3], nullptr, false, static_cast<ECharacterType>(-1), -1);
+        ASSERT_NE(unit, nullptr) << i;
+        gFamilies[i % Family::kNumFamilies].AddSoldier(unit);
+        unit->SetPos(0.25f + 0.25f * float(i % 59), 0.25f + 0.25f * float((i / 59) % 39));
+        unit->SetDamage(i % 7);
+    }
+    const std::vector<SavedUnit> saved = FamilyUnits();
+    ASSERT_EQ(saved.size(), size_t(kUnits));
+    Archive written;
+    mStore.WriteState(written);
+    const std::vector<uint8_t> bytes = written.GetStoredBytes();
+
+    // The families' units leave play; the read brings them back.
+    const std::vector<int> ids(gActiveCharacterIDs.begin(), gActiveCharacterIDs.end());
+    for (int id : ids)
+    {
+        Character* c = gCharacterTable[size_t(id)];
+        if (c != nullptr && c->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+            static_cast<Mafioso*>(c)->GetFamily() != nullptr)
+            static_cast<Mafioso*>(c)->GetFamily()->RemoveCharacter(c);
+        mWorld->DeActivateCharacter(id, false);
+    }
+    ASSERT_TRUE(FamilyUnits().empty());
+    {
+        Archive archive(bytes.data(), int(bytes.size()));
+        ASSERT_TRUE(mStore.ReadState(archive));
+    }
+    EXPECT_EQ(FamilyUnits(), saved);
+    for (const Family& family : gFamilies)
+        EXPECT_EQ(family.GetNumSoldiers(), kUnits / Family::kNumFamilies);
+
+    // Read once more into the same city, with its 2,000 units still in play:
+    // the ids run out and each unit that is not kept is named.
+    testing::internal::CaptureStdout();
+    {
+        Archive archive(bytes.data(), int(bytes.size()));
+        mStore.ReadState(archive);
+    }
+    const std::string lines = testing::internal::GetCapturedStdout();
+    const int kept = int(FamilyUnits().size()) - kUnits;
+    ASSERT_LT(kept, kUnits);
+    int named = 0;
+    for (size_t at = lines.find("could not come into play"); at != std::string::npos;
+         at = lines.find("could not come into play", at + 1))
+        ++named;
+    EXPECT_EQ(named, kUnits - kept) << lines.substr(0, 2000);
+}
+
 TEST_F(SaveGameStoreTest, MalformedSavesEndWithAConsoleLine)
 {
     SmallSave();

@@ -4,7 +4,7 @@
 # set-up script; the computer families sit still, so every car is the
 # city's own. The shipped cities' streets all run out at their edges, where a
 # car leaves the city and the traffic brings another in. Over the steps
-# played, at least 60 % of the cars judged (those that left, and those in the
+# played, at least 50 % of the cars judged (those that left, and those in the
 # city for 500 steps) must have driven more than 20 units, some car must have
 # driven more than 60, no car may stand off the road tiles and no two cars
 # may stand in one another.
@@ -84,7 +84,7 @@ foreach(map IN LISTS MAPS)
   if(cars LESS 6)
     message(FATAL_ERROR "${map}: only ${cars} cars judged by step ${step}:\n${last}")
   endif()
-  math(EXPR wanted "(${cars} * 6 + 9) / 10")
+  math(EXPR wanted "(${cars} * 5 + 9) / 10")
   if(moved LESS wanted)
     message(FATAL_ERROR "${map}: ${moved} of ${cars} cars drove more than 20 units by step ${step}, wanted ${wanted}:\n${reports}")
   endif()

@@ -37,19 +37,49 @@ local function held()
   return count
 end
 
--- The first business that the family does not hold, in the order every
--- machine lists them.
+-- A business the family can take now: a shop with a manager to talk to
+-- that nobody holds. A safehouse, a church and a police station strike no
+-- bargain, so the boss never points at one of them.
+local function takeable(b)
+  local kind = building.getbusinesskind(b)
+  if kind == nil or kind == "SAFEHOUSE" or kind == "CHURCH" or kind == "POLICESTATION" or kind == "DEMOLISHED" then
+    return false
+  end
+  if building.isbuildingback(b) or building.getstoremanager(b) == nil then
+    return false
+  end
+  return building.getowner(b) == nil and building.getextortioner(b) == nil
+end
+
+-- The business the boss points the player at: the takeable one nearest the
+-- family's capo, one guarded by a hoodlum only when no other is left (its
+-- manager may refuse and send him at the capo). Ties go to the first in the
+-- order every machine lists the buildings.
 local function nexttarget()
-  local all = util.getbuildingsinrange(0, 0, 1000000)
+  local capo = family.getcapo(own)
+  local cx, cy = 0, 0
+  if capo ~= nil then
+    cx, cy = character.getposition(capo)
+  end
+  local all = building.getbuildings()
+  local best, bestscore = nil, nil
   local i = 0
-  while all[i] ~= nil do
+  while all ~= nil and all[i] ~= nil do
     local b = all[i]
-    if isbusiness(b) and building.getowner(b) ~= own then
-      return b
+    if takeable(b) then
+      local mx, my = character.getposition(building.getstoremanager(b))
+      local dx, dy = mx - cx, my - cy
+      local score = dx * dx + dy * dy
+      if building.gethoodlum(b) ~= nil then
+        score = score + 1000000000
+      end
+      if bestscore == nil or score < bestscore then
+        best, bestscore = b, score
+      end
     end
     i = i + 1
   end
-  return nil
+  return best
 end
 
 mission.setdescription(own, bosstext(text), "", "")
@@ -58,7 +88,12 @@ mission.showokclosedialog(own, bosstext(text), "")
 waitforevent(own, "StartMission")
 local marked = nil
 while held() < wanted do
-  local target = nexttarget()
+  -- The marked shop stays marked until somebody takes it, so the marker does
+  -- not hop about while the capo walks.
+  local target = marked
+  if marked == nil or not takeable(marked) then
+    target = nexttarget()
+  end
   if target ~= marked then
     if marked ~= nil then
       mission.removebuildingmarker(own, marked)

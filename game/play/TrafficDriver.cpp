@@ -117,7 +117,7 @@ VX::Vec2f LanePoint(const VX::Vec2i& tile, int dir)
 int QuarterOf(float heading)
 {
     const float turns = std::floor(heading / kQuarterTurn + 0.5f);
-    int quarter = static_cast<int>(std::fmod(turns, 4.0f));
+    int quarter = static_cast<int>(VX::Fmod(turns, 4.0f));
     if (quarter < 0)
         quarter += 4;
     return quarter & 3;

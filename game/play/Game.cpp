@@ -265,6 +265,15 @@ void Game::Leave()
     mAllReady = false;
 }
 
+void Game::EndOwnSession()
+{
+    if (VX::gNetwork == nullptr)
+        return;
+    mEndingOwnSession = true;
+    VX::gNetwork->TerminateSession();
+    mEndingOwnSession = false;
+}
+
 void Game::SetCommandSetTime()
 {
     mLastStepTraffic = Now();
@@ -1420,7 +1429,7 @@ void Game::HandlePlayerLeft(Network::Player* player)
 {
     // The players who stay read who went; the host has made the leaver's
     // family lose, and the game goes on for the others.
-    if (player == nullptr)
+    if (player == nullptr || mEndingOwnSession)
         return;
     if (VX::gNetwork != nullptr && player->id == VX::gNetwork->GetPlayerID())
         return;
@@ -1465,7 +1474,7 @@ void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned i
         mAborted = true;
         g_pWorld->SetSendingStopped(true);
     }
-    if (mNoticeShown)
+    if (mNoticeShown || mEndingOwnSession)
         return;
     // The notice goes to the screen's console lines.
     if (event == Network::EV_SESSION_LOST)

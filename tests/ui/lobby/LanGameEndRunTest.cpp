@@ -356,11 +356,15 @@ TEST_F(LanGameEndRunTest, APlayerWhoDropsFromTheSetUpIsNamedOnTheHostsScreen)
     {
         const char* how;
         bool playerRunsThrough;
+        // The host's line; a kick's goes on with the host's name.
         const char* line;
+        // The box the player is shown, if any.
+        const char* notice;
     };
     const Case cases[] = {
-        {"lobbykill", false, "Rosa left the game: Timed out"},
-        {"lobbyleave", true, "Rosa left the game"},
+        {"lobbykill", false, "Rosa left the game: Timed out", ""},
+        {"lobbyleave", true, "Rosa left the game", ""},
+        {"lobbykick", true, "Rosa was kicked by ", "You were kicked from the game!"},
     };
     for (const Case& c : cases)
     {
@@ -382,12 +386,14 @@ TEST_F(LanGameEndRunTest, APlayerWhoDropsFromTheSetUpIsNamedOnTheHostsScreen)
         EXPECT_NE(peers[0].output.find("DRIVER done"), std::string::npos) << Tail(peers[0].output);
         EXPECT_EQ(peers[1].output.find("DRIVER done") != std::string::npos, c.playerRunsThrough)
             << Tail(peers[1].output);
-        EXPECT_EQ(TestSupport::ReadFile(peers[0].folder + "/left.txt"), c.line);
+        const std::string hostName = TestSupport::ReadFile(signals + "/hostname");
+        const bool kicked = std::string(c.how) == "lobbykick";
+        EXPECT_EQ(TestSupport::ReadFile(peers[0].folder + "/left.txt"), c.line + (kicked ? hostName : std::string()));
+        EXPECT_EQ(TestSupport::ReadFile(peers[1].folder + "/notice.txt"), c.notice);
         if (c.playerRunsThrough)
         {
             EXPECT_EQ(peers[1].status, 0) << Tail(peers[1].output);
-            ExpectLeaverToldNothingOfItsOwnDoing(peers[1].folder + "/after.txt",
-                                                 TestSupport::ReadFile(signals + "/hostname"));
+            ExpectLeaverToldNothingOfItsOwnDoing(peers[1].folder + "/after.txt", hostName);
         }
     }
 }

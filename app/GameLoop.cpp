@@ -180,6 +180,15 @@ void GameLoop::Run()
     game.SetLoadingStatusHandler(nullptr);
     gUnlockNotice.Destroy();
     HideGameInterface();
+
+    // A player who left the game on its own (or whose host went silent)
+    // leaves its session with it: the set-up it came from closes, the
+    // connection ends, and the join list opens for the next game.
+    if (game.mQuit && !game.mAborted && gServer == nullptr && gMainMenu != nullptr)
+    {
+        gMainMenu->SetSkipSessionConfirmation(true);
+        MainMenu::PrePlayButtonCallback(MainMenu::BTN_LAN, 0);
+    }
 }
 
 void GameLoop::DrawFrame()

@@ -375,7 +375,8 @@ bool DirectPlayNetworkImpl::KickPlayer(Network::Player* player, std::string reas
         mKickReasons[player->id] = BoundText(reason.c_str(), reason.size(), kMaxNameBytes);
     SendTo(gNetwork->GetHostingPlayer(), Network::MT_KICK_REQUEST, reinterpret_cast<const char*>(id), 4, true, 0);
     SendTo(player, Network::MT_KICK_NOTICE, reason.c_str(), unsigned(reason.size() + 1), false, 0);
-    std::string announcement = player->nick + " was kicked by " + mNick + " : " + reason;
+    // A kick without a reason is said without the colon that would lead to one.
+    std::string announcement = player->nick + " was kicked by " + mNick + (reason.empty() ? "" : " : " + reason);
     SendToAll(Network::MT_CHAT, announcement.c_str(), unsigned(announcement.size() + 1), false, 0);
     player->valid = false;
     return true;

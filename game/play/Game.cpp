@@ -265,6 +265,15 @@ void Game::Leave()
     mAllReady = false;
 }
 
+void Game::EndOwnSession()
+{
+    if (VX::gNetwork == nullptr)
+        return;
+    mEndingOwnSession = true;
+    VX::gNetwork->TerminateSession();
+    mEndingOwnSession = false;
+}
+
 void Game::SetCommandSetTime()
 {
     mLastStepTraffic = Now();
@@ -1190,6 +1199,10 @@ int Game::ClientNetworkCallback(Network::Message event, Network::Player* player,
     case Network::EV_NICK_CHANGED:
         game->HandleNickKnown(player, data, size);
         break;
+    case Network::EV_SESSION_JOINED:
+        // A session joined anew may end with a notice of its own.
+        game->mNoticeShown = false;
+        break;
     case Network::EV_PLAYER_LEFT:
         game->HandlePlayerLeft(player);
         break;
@@ -1420,7 +1433,9 @@ void Game::HandlePlayerLeft(Network::Player* player)
 {
     // The players who stay read who went; the host has made the leaver's
     // family lose, and the game goes on for the others.
-    if (player == nullptr)
+    // Nor does a machine whose own session is over (it was kicked or lost
+    // its link): the players the ended session takes with it did not leave.
+    if (player == nullptr || mEndingOwnSession || mNoticeShown)
         return;
     if (VX::gNetwork != nullptr && player->id == VX::gNetwork->GetPlayerID())
         return;
@@ -1465,7 +1480,7 @@ void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned i
         mAborted = true;
         g_pWorld->SetSendingStopped(true);
     }
-    if (mNoticeShown)
+    if (mNoticeShown || mEndingOwnSession)
         return;
     // The notice goes to the screen's console lines.
     if (event == Network::EV_SESSION_LOST)
@@ -1474,8 +1489,9 @@ void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned i
             return;
         mNoticeShown = true;
         const std::string text = SessionText("Connection lost!");
-        if (inGame)
-            mSessionEndNotice = text;
+        // In play the box waits for the menus; in the set-up it opens there
+        // at once, over the lobby the session took with it.
+        mSessionEndNotice = text;
         VX::System::CPrintUser("%s", text.c_str());
         return;
     }
@@ -1483,7 +1499,6 @@ void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned i
     std::string reason = SessionProtocol::TextOf(data, size);
     std::string text = SessionText("You were kicked from the game");
     text += reason.empty() ? std::string("!") : ":\n" + reason;
-    if (inGame)
-        mSessionEndNotice = text;
+    mSessionEndNotice = text;
     VX::System::CPrintUser("%s", text.c_str());
 }

@@ -54,6 +54,10 @@ public:
 
     // Sets quit and clears restart and all ready.
     void Leave();
+    // Ends this machine's joined session on its player's word: the host is
+    // told at once, and this machine reads no "left" or "lost" lines of its
+    // own doing.
+    void EndOwnSession();
     // The time of the last step traffic becomes the engine timer's time.
     void SetCommandSetTime();
     void SetLagText(const std::string& text);
@@ -223,6 +227,8 @@ private:
     std::string mLagText;
     bool mLagTextEnabled = false;
     bool mNoticeShown = false;
+    // True while EndOwnSession takes the session down.
+    bool mEndingOwnSession = false;
     // True while StartGame runs; the stops (their restart bytes) that arrive
     // meanwhile wait in arrival order.
     bool mStarting = false;

@@ -42,6 +42,12 @@
 // so that its local search cannot reach the host.
 // lobbykill: the player's program dies in the set-up, before the start; the
 // host writes the line its screen shows to "left.txt" and quits.
+// lobbyleave: the player leaves the set-up through MULTIPLAYER's JOIN GAME
+// and its question, and stays at the join list until the host has written
+// its line; so does the player who leaves a running game (quit).
+// lobbykick: the host kicks the player through its row's KICK PLAYER; the
+// player writes the box it is shown to "notice.txt", answers it and stays
+// at the join list until the host has written its line.
 // hostend: the host ends the game through the in-game menu's "End Game"
 // while the player plays; the player, back in the set-up, writes the box it
 // is shown to "notice.txt", answers it and quits; the host, its game listed
@@ -297,6 +303,17 @@ void LeaveThroughTheMenu(MenuDriver& driver, const std::string& caption)
     driver.WaitFor("back at the menus", BackAtTheMenus);
 }
 
+// A player who left stays in the menus it was taken to, the join list,
+// until the host has shown it gone; what its own screen said meanwhile goes
+// to "after.txt".
+void StayUntilSeen(MenuDriver& driver)
+{
+    driver.WaitFor("the join list open, the set-up closed",
+                   []() { return gJoinGameScreen != nullptr && Lobby() == nullptr; });
+    driver.WaitFor("the host has seen the player go", []() { return Signalled("seen"); });
+    driver.Do("note this screen's lines", []() { TestSupport::WriteFile("after.txt", TestSupport::ReadFile("console.log")); });
+}
+
 std::string gBanner;
 
 void NoteBanner(MenuDriver& driver)
@@ -394,6 +411,7 @@ void HostEnding(MenuDriver& driver, Ending ending)
         const std::string name = TestSupport::ReadFile(gSignals + "/name");
         const std::string line = ShownLine(name + " left the game");
         TestSupport::WriteFile("left.txt", line.empty() ? ShownLine(name + " was kicked") : line);
+        Signal("seen");
     });
     driver.WaitFor("the game going on", []() { return g_pWorld->IsRunning() && gGameTime.GetStep() >= shownAt + kStepsAfterDrop; });
     LeaveThroughTheMenu(driver, "End Game");
@@ -475,7 +493,12 @@ void PlayerEnding(MenuDriver& driver, Ending ending)
             Signal("dropping");
         });
         if (gDropHow == "quit")
+        {
             LeaveThroughTheMenu(driver, "Leave Game");
+            // The program stays open, as a person's does: the host must see
+            // the player go from its leaving alone.
+            StayUntilSeen(driver);
+        }
         else
             driver.WaitFor("kicked back to the menus", BackAtTheMenus);
         driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
@@ -519,19 +542,36 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
     });
     driver.WaitFor("the player in the set-up",
                    []() { return LobbyShowsTwoPlayers(ProfileName(), TestSupport::ReadFile(gSignals + "/name")); });
-    if (ending == Ending::DROP && gDropHow == "lobbykill")
+    if (ending == Ending::DROP && (gDropHow == "lobbykill" || gDropHow == "lobbyleave" || gDropHow == "lobbykick"))
     {
         driver.WaitFor("the player dropped", []() { return Signalled("dropping"); });
-        // The line begins with the player's name and says why.
+        if (gDropHow == "lobbykick")
+        {
+            // The player's kind list holds the one item that kicks it.
+            driver.Click("row 1's kind", []() {
+                return Lobby() != nullptr && Lobby()->GetRowCount() > 1 ? Lobby()->GetKindButton(1) : nullptr;
+            });
+            driver.ClickListItem("  KICK PLAYER");
+        }
+        // The line begins with the player's name and says why; the player's
+        // row is gone from the set-up.
         driver.WaitFor("who left in the console's lines", []() {
-            const std::string line = TestSupport::ReadFile(gSignals + "/name") + " left the game";
-            return TestSupport::ReadFile("console.log").find(line) != std::string::npos;
+            const std::string name = TestSupport::ReadFile(gSignals + "/name");
+            const std::string log = TestSupport::ReadFile("console.log");
+            return log.find(name + " left the game") != std::string::npos ||
+                   log.find(name + " was kicked by") != std::string::npos;
+        });
+        driver.WaitFor("the player's row gone", []() {
+            return Lobby() != nullptr && !LobbyShowsTwoPlayers(ProfileName(), TestSupport::ReadFile(gSignals + "/name"));
         });
         driver.Do("note the line, then quit", []() {
             const std::string log = TestSupport::ReadFile("console.log");
-            const size_t at = log.find(TestSupport::ReadFile(gSignals + "/name") + " left the game");
+            const std::string name = TestSupport::ReadFile(gSignals + "/name");
+            const size_t left = log.find(name + " left the game");
+            const size_t at = left != std::string::npos ? left : log.find(name + " was kicked by");
             const size_t end = log.find('\n', at);
             TestSupport::WriteFile("left.txt", log.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            Signal("seen");
             VX::gSystem->ExecuteCommand("sys.quit");
         });
         return;
@@ -688,6 +728,40 @@ void JoinScript(MenuDriver& driver, const std::string& name, const std::string& 
             Signal("dropping");
             std::raise(SIGKILL);
         });
+        return;
+    }
+    if (ending == Ending::DROP && gDropHow == "lobbyleave")
+    {
+        // MULTIPLAYER's JOIN GAME from the set-up asks first; OK leaves it.
+        driver.Do("tell the host", []() { Signal("dropping"); });
+        OpenMultiplayerItem(driver, "JOIN GAME");
+        driver.WaitFor("the question", []() {
+            MessageDialog* box = gMainMenu != nullptr ? gMainMenu->GetConfirmation() : nullptr;
+            return box != nullptr && box->GetTextLabel()->GetText() == "Quit current session?";
+        });
+        driver.Click("the question's OK", []() -> VX::Widget* {
+            MessageDialog* box = gMainMenu != nullptr ? gMainMenu->GetConfirmation() : nullptr;
+            return box != nullptr && !box->GetButtons().empty() ? box->GetButtons()[0] : nullptr;
+        });
+        StayUntilSeen(driver);
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+        return;
+    }
+    if (ending == Ending::DROP && gDropHow == "lobbykick")
+    {
+        // Kicked from the set-up, the player is told in a box; its OK opens
+        // the join list.
+        driver.Do("tell the host", []() { Signal("dropping"); });
+        driver.WaitFor("the kick's box", []() { return gPrePlayLoop.mNetworkNotice != nullptr; });
+        driver.Do("note the box", []() {
+            TestSupport::WriteFile("notice.txt", gPrePlayLoop.mNetworkNotice->GetTextLabel()->GetText());
+        });
+        driver.Click("the box's OK", []() -> VX::Widget* {
+            MessageDialog* box = gPrePlayLoop.mNetworkNotice;
+            return box != nullptr && !box->GetButtons().empty() ? box->GetButtons()[0] : nullptr;
+        });
+        StayUntilSeen(driver);
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
         return;
     }
     if (ending != Ending::NONE)

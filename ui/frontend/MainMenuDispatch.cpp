@@ -14,6 +14,7 @@
 #include "game/core/Profile.h"
 #include "game/core/ProfileExchange.h"
 #include "game/core/session/Server.h"
+#include "game/play/Game.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/GameSetupScreen.h"
@@ -278,6 +279,12 @@ void MainMenu::CloseScreens()
         mGameSetupScreen->Destroy();
         delete mGameSetupScreen;
         mGameSetupScreen = nullptr;
+        // A joined player has no Server: leaving the set-up ends its own
+        // connection, so the host sees it go at once.
+        if (gServer == nullptr && gGame != nullptr)
+            gGame->EndOwnSession();
+        else if (gServer == nullptr && VX::gNetwork != nullptr)
+            VX::gNetwork->TerminateSession();
         delete gServer;
         gServer = nullptr;
         gGameSpyChat.SetHosting(false);

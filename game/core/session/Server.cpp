@@ -677,6 +677,13 @@ void Server::HandleNickKnown(Network::Player* player, const char* data, unsigned
                 return;
             }
         }
+        // An empty slot first: a computer player the host put in the lobby
+        // stays there; only a lobby with no empty slot left gives one up.
+        for (int j = 0; j < kNumSlots && k < 0; ++j)
+        {
+            if (mSlots[j].mOpen && mSlots[j].mComputerLevel == 0)
+                k = j;
+        }
         for (int j = 0; j < kNumSlots && k < 0; ++j)
         {
             if (mSlots[j].mOpen)

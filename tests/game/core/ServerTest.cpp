@@ -155,6 +155,54 @@ TEST_F(ServerTest, CommandDelayFollowsTheLargestLag)
 
 // A client's lag counts no more than the host measures of it (its step one
 // ahead of the last one sent) and the allowance; the host's own up to 500.
+// A joining player takes an empty slot and leaves the computer players the
+// host chose in the lobby where they are; with only computer slots open it
+// takes the first of them.
+TEST_F(ServerTest, AJoiningPlayerLeavesTheHostsComputerPlayersInTheirSlots)
+{
+    struct Case
+    {
+        const char* name;
+        int level1;
+        int level2;
+        int expectedSlot;
+    };
+    const Case cases[] = {
+        {"no computers: the first open slot", 0, 0, 1},
+        {"a computer in slot 1: slot 2", 2, 0, 2},
+        {"a computer in slot 2: slot 1", 0, 3, 1},
+        {"computers in both: the first", 2, 3, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HostForClients();
+        mServer->SetComputer(1, c.level1);
+        mServer->SetComputer(2, c.level2);
+        Join(kAlice, "Alice", false);
+        for (int k = 1; k <= 2; ++k)
+        {
+            const Server::PlayerInfo* slot = mServer->GetPlayerInfo(k);
+            ASSERT_NE(slot, nullptr);
+            if (k == c.expectedSlot)
+            {
+                EXPECT_EQ(slot->mNetworkPlayerId, kAlice) << k;
+                EXPECT_EQ(slot->mNick, "Alice") << k;
+                EXPECT_EQ(slot->mComputerLevel, 0) << k;
+            }
+            else
+            {
+                EXPECT_NE(slot->mNetworkPlayerId, kAlice) << k;
+                EXPECT_TRUE(mServer->IsAvailable(k)) << k;
+                EXPECT_EQ(slot->mComputerLevel, k == 1 ? c.level1 : c.level2) << k;
+            }
+        }
+        // The session ends with its Server, and the next case hosts anew.
+        delete mServer;
+        mServer = nullptr;
+    }
+}
+
 TEST_F(ServerTest, ContributionsMakeAStepWithTheBoundedLagAndTheHostsDelay)
 {
     HostForClients();

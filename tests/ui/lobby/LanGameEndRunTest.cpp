@@ -6,7 +6,9 @@
 // whose program dies mid-game is named on the host's screen while the host
 // plays on and then leaves through the menu; so is one who leaves through
 // the menu and one the host kicks, each with why it went; and a host whose
-// program dies is said on the player's screen once its game has closed.
+// program dies is said on the player's screen once its game has closed. A
+// player who leaves, from the set-up or a running game, keeps its program
+// open at the join list while the host is told at once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -165,6 +167,17 @@ TEST_F(LanGameEndRunTest, APlayedOutGameIsLeftThroughTheInGameMenuOnBothMachines
     EXPECT_LT(HiscoreValue(endings[1], "ResignedGames"), 1) << endings[1];
 }
 
+// A player who left, still at the menus, read no line that its own leaving
+// caused: neither its link lost nor the host gone.
+void ExpectLeaverToldNothingOfItsOwnDoing(const std::string& afterFile, const std::string& hostName)
+{
+    ASSERT_TRUE(fs::exists(afterFile));
+    const std::string after = TestSupport::ReadFile(afterFile);
+    EXPECT_FALSE(hostName.empty());
+    EXPECT_EQ(after.find("Connection lost!"), std::string::npos) << Tail(after);
+    EXPECT_EQ(after.find(hostName + " left the game"), std::string::npos) << Tail(after);
+}
+
 // A name of this run's own for the announced game: other runs on this
 // machine may announce theirs at the same time.
 std::string GameName()
@@ -224,6 +237,8 @@ std::string DropAndPlayOn(const std::string& how, bool peopleOnly = false)
     EXPECT_EQ(HiscoreValue(ending, "NumGamesPlayed"), 1) << ending;
     EXPECT_LT(HiscoreValue(ending, "NumVictoryWon"), 1) << ending;
     gHostName = TestSupport::ReadFile(signals + "/hostname");
+    if (how == "quit")
+        ExpectLeaverToldNothingOfItsOwnDoing(peers[1].folder + "/after.txt", gHostName);
     return TestSupport::ReadFile(peers[0].folder + "/left.txt");
 }
 
@@ -331,25 +346,54 @@ TEST_F(LanGameEndRunTest, AHostWhoEndsTheGameTellsThePlayerInTheSetUp)
     ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
 }
 
-// A player whose program dies in the set-up is named with why on the host's
-// screen, as one who drops from a running game is.
+// A player who leaves the set-up is named with why on the host's screen, as
+// one who drops from a running game is, and its row goes: one whose program
+// dies there, and one who chooses MULTIPLAYER's JOIN GAME and stays at the
+// join list with its program open.
 TEST_F(LanGameEndRunTest, APlayerWhoDropsFromTheSetUpIsNamedOnTheHostsScreen)
 {
-    TestSupport::TempFolder work("langame-lobbykill");
-    const std::string root = work.Path();
-    const std::string signals = root + "/signals";
-    fs::create_directories(signals);
-    const std::string game = GameName();
-    std::vector<Peer> peers(2);
-    peers[0].folder = root + "/host";
-    peers[0].arguments = "host " + signals + " drop people how=lobbykill game=" + game;
-    peers[0].userExtra = "[Server]\nName=" + game + "\n";
-    peers[1].folder = root + "/player";
-    peers[1].arguments = "join " + signals + " Rosa drop people how=lobbykill game=" + game;
-    RunPeers(peers, "tests/lobbypeer/lobbypeer");
+    struct Case
+    {
+        const char* how;
+        bool playerRunsThrough;
+        // The host's line; a kick's goes on with the host's name.
+        const char* line;
+        // The box the player is shown, if any.
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"lobbykill", false, "Rosa left the game: Timed out", ""},
+        {"lobbyleave", true, "Rosa left the game", ""},
+        {"lobbykick", true, "Rosa was kicked by ", "You were kicked from the game!"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        TestSupport::TempFolder work(std::string("langame-") + c.how);
+        const std::string root = work.Path();
+        const std::string signals = root + "/signals";
+        fs::create_directories(signals);
+        const std::string game = GameName();
+        std::vector<Peer> peers(2);
+        peers[0].folder = root + "/host";
+        peers[0].arguments = "host " + signals + " drop people how=" + c.how + " game=" + game;
+        peers[0].userExtra = "[Server]\nName=" + game + "\n";
+        peers[1].folder = root + "/player";
+        peers[1].arguments = "join " + signals + " Rosa drop people how=" + c.how + " game=" + game;
+        RunPeers(peers, "tests/lobbypeer/lobbypeer");
 
-    EXPECT_EQ(peers[0].status, 0) << Tail(peers[0].output);
-    EXPECT_NE(peers[0].output.find("DRIVER done"), std::string::npos) << Tail(peers[0].output);
-    EXPECT_EQ(peers[1].output.find("DRIVER done"), std::string::npos) << Tail(peers[1].output);
-    EXPECT_EQ(TestSupport::ReadFile(peers[0].folder + "/left.txt"), "Rosa left the game: Timed out");
+        EXPECT_EQ(peers[0].status, 0) << Tail(peers[0].output);
+        EXPECT_NE(peers[0].output.find("DRIVER done"), std::string::npos) << Tail(peers[0].output);
+        EXPECT_EQ(peers[1].output.find("DRIVER done") != std::string::npos, c.playerRunsThrough)
+            << Tail(peers[1].output);
+        const std::string hostName = TestSupport::ReadFile(signals + "/hostname");
+        const bool kicked = std::string(c.how) == "lobbykick";
+        EXPECT_EQ(TestSupport::ReadFile(peers[0].folder + "/left.txt"), c.line + (kicked ? hostName : std::string()));
+        EXPECT_EQ(TestSupport::ReadFile(peers[1].folder + "/notice.txt"), c.notice);
+        if (c.playerRunsThrough)
+        {
+            EXPECT_EQ(peers[1].status, 0) << Tail(peers[1].output);
+            ExpectLeaverToldNothingOfItsOwnDoing(peers[1].folder + "/after.txt", hostName);
+        }
+    }
 }

@@ -146,10 +146,10 @@ printf 'vx.cprint("looping for ever")\nwhile true do end\n' >"$g/Custom/looping/
 printf 'game.skirmish Custom/looping/map.ini 20\n' >"$g/startup.vxscript"
 (cd "$work/looping" && exec "$g/tarnwick" >"$work/looping/out.txt" 2>&1) &
 pid=$!
-for i in $(seq 1 2400); do
+for i in $(seq 1 4800); do
   grep -q "looping for ever" "$g/console.log" 2>/dev/null && break
   kill -0 $pid 2>/dev/null || fail "looping: the program ended before its loop"
-  sleep 0.1
+  sleep 0.05
 done
 grep -q "looping for ever" "$g/console.log" || { kill -9 $pid; fail "looping: the loop did not start in four minutes"; }
 kill -TERM $pid

@@ -2446,7 +2446,7 @@ bool JoinSession(const std::string& nick, Clock::time_point deadline)
                     if (!gRetryJoin)
                         return false;
                     std::printf("REFUSED\n");
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
                     continue;
                 }
                 // The session learns the nick once this machine is in it.

@@ -59,15 +59,22 @@ local function nexttarget()
   local capo = family.getcapo(own)
   local cx, cy = 0, 0
   if capo ~= nil then
-    cx, cy = character.getposition(capo)
+    local ok, x, y = pcall(character.getposition, capo)
+    if ok then
+      cx, cy = x, y
+    end
   end
   local all = building.getbuildings()
   local best, bestscore = nil, nil
   local i = 0
   while all ~= nil and all[i] ~= nil do
     local b = all[i]
+    -- A manager out of play (gone from the street) has no place to ask.
+    local ok, mx, my = false, 0, 0
     if takeable(b) then
-      local mx, my = character.getposition(building.getstoremanager(b))
+      ok, mx, my = pcall(character.getposition, building.getstoremanager(b))
+    end
+    if ok then
       local dx, dy = mx - cx, my - cy
       local score = dx * dx + dy * dy
       if building.gethoodlum(b) ~= nil then

@@ -62,6 +62,7 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
     # every kind of object (the world itself is declared in game/sim).
     my @gameRanks = (
       ["game/sim", 0, 1],
+      ["game/saveload", 0, 1],
       ["game/core", 1, 1],
       ["game/map", 2, 1],
       ["game/characters", 3, 1], ["game/objects", 3, 1],

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/ReadLimits.h"
+#include "game/saveload/SavedRecords.h"
 
 class Archive;
 
@@ -22,8 +23,10 @@ public:
     // The version this game writes, and the oldest it reads: the sections
     // a version holds are listed with the versions that added and removed
     // them, so a file of any version from the first on reads by that list.
-    static constexpr uint32_t kVersion = 0x00010001u;
-    static constexpr uint32_t kFirstVersion = 0x00010001u;
+    // Each kind's record lists its fields with the versions that hold them
+    // (game/saveload), so a file of an older version reads by its own fields.
+    static constexpr uint32_t kVersion = SaveVersion::kCurrent;
+    static constexpr uint32_t kFirstVersion = SaveVersion::kFirst;
     // Slots shown by the list, and the most a play writes: past the last,
     // each new checkpoint replaces the last slot, so that the newest progress
     // is always offered. Slot 11 of older plays is removed with the later slots.
@@ -33,10 +36,10 @@ public:
     static constexpr int kMaxCheckpoints = 1000;
 
     // The fixed sections; a record longer than its section fails the save.
-    static constexpr int kBuildingSection = 60;
-    static constexpr int kVehicleSection = 40;
-    static constexpr int kUnitSection = 100;
-    static constexpr int kFamilySection = 200;
+    static constexpr int kBuildingSection = SavedRecords::kBuildingSection;
+    static constexpr int kVehicleSection = SavedRecords::kVehicleSection;
+    static constexpr int kUnitSection = SavedRecords::kUnitSection;
+    static constexpr int kFamilySection = SavedRecords::kFamilySection;
     static constexpr int kCameraSection = 60;
 
     SaveGameStore() = default;
@@ -185,6 +188,8 @@ private:
     std::vector<int32_t> mCheckpoints;
     // Set while the records were written: one of them overran its section.
     bool mOverrun = false;
+    // The version of the file being read, whose fields each record holds.
+    uint32_t mReadVersion = kVersion;
 };
 
 extern SaveGameStore gSaveGameStore;

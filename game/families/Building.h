@@ -6,6 +6,7 @@
 
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
+#include "game/saveload/SaveVersion.h"
 #include "game/sim/TypeNames.h"
 
 class Archive;
@@ -141,7 +142,8 @@ public:
 
     // The savegame record.
     void Store(Archive& archive);
-    void Load(Archive& archive);
+    // version: the savegame's, whose fields the record holds.
+    void Load(Archive& archive, uint32_t version = SaveVersion::kCurrent);
     static const int kRecordTag = 60;
 
     // Deletes every building and empties gBuildings.

@@ -5,15 +5,15 @@
 #include "game/sim/Archive.h"
 #include "game/sim/ArchiveBlock.h"
 #include "game/sim/World.h"
+#include "game/saveload/SavedRecords.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
 #include "game/families/PoliceStationBusiness.h"
 #include "game/units/Soldier.h"
 
-// The savegame record: owner, extortioner, share, back built, revenue,
-// demolished, workers, collector, hoodlum, door closed, station value, in a
-// block of its own.
+// The savegame record, in a block of its own; its fields are described with
+// the other saved kinds' (game/saveload/SavedRecords.cpp).
 
 namespace
 {
@@ -28,17 +28,21 @@ void Building::Store(Archive& archive)
 {
     ArchiveBlock block(archive, kRecordTag);
     const Business* business = mBusiness;
-    const int revenue = business != nullptr ? business->GetRevenue() : 0;
-    const bool demolished = business != nullptr && business->GetBusinessKind() == EBusinessKind::DEMOLISHED;
-    const int workers = business != nullptr ? business->GetNumWorkers() : 0;
-    const bool collector = business != nullptr && business->GetCollector() != nullptr;
-    const bool hoodlum = business != nullptr && business->GetHoodlumId() != -1;
-    const bool closed = business != nullptr && business->IsDoorClosed();
+    SavedRecords::Building saved;
+    saved.mOwner = SlotOf(mOwner);
+    saved.mExtortioner = SlotOf(mExtortioner);
+    saved.mExtortionShare = mExtortionShare;
+    saved.mBackBuilt = mBackBuilt;
+    saved.mRevenue = business != nullptr ? business->GetRevenue() : 0;
+    saved.mDemolished = business != nullptr && business->GetBusinessKind() == EBusinessKind::DEMOLISHED;
+    saved.mWorkers = business != nullptr ? business->GetNumWorkers() : 0;
+    saved.mCollector = business != nullptr && business->GetCollector() != nullptr;
+    saved.mHoodlumsWanted = business != nullptr && business->GetHoodlumId() != -1;
+    saved.mDoorClosed = business != nullptr && business->IsDoorClosed();
     // A police station keeps how many officers it lost; any other building -1.
     const PoliceStationBusiness* police = dynamic_cast<const PoliceStationBusiness*>(business);
-    const int station = police != nullptr ? police->GetOfficersLost() : -1;
-    archive << SlotOf(mOwner) << SlotOf(mExtortioner) << mExtortionShare << mBackBuilt << revenue << demolished
-            << workers << collector << hoodlum << closed << station;
+    saved.mOfficersLost = police != nullptr ? police->GetOfficersLost() : -1;
+    SavedRecords::BuildingLayout().Write(archive, saved);
     block.SkipToEnd();
 }
 
@@ -49,11 +53,14 @@ Family* Building::FamilyFromIndex(Archive& archive, int index) const
     return index == -1 ? nullptr : &gFamilies[index];
 }
 
-void Building::Load(Archive& archive)
+void Building::Load(Archive& archive, uint32_t version)
 {
     ArchiveBlock block(archive, kRecordTag);
+    SavedRecords::Building saved;
+    if (!SavedRecords::BuildingLayout().Read(archive, saved, version, kRecordTag).IsWhole())
+        archive.Fail("Building::Load", "the record ends early");
     // The owner.
-    Family* owner = FamilyFromIndex(archive, archive.ReadInt());
+    Family* owner = FamilyFromIndex(archive, saved.mOwner);
     if (owner != nullptr)
     {
         HoodlumLeaves();
@@ -65,8 +72,8 @@ void Building::Load(Archive& archive)
         }
     }
     // The extortioner and its share.
-    Family* extortioner = FamilyFromIndex(archive, archive.ReadInt());
-    const float share = archive.ReadFloat();
+    Family* extortioner = FamilyFromIndex(archive, saved.mExtortioner);
+    const float share = saved.mExtortionShare;
     if (extortioner != nullptr)
     {
         HoodlumLeaves();
@@ -79,14 +86,14 @@ void Building::Load(Archive& archive)
         }
     }
     // The back.
-    if (archive.ReadFlag())
+    if (saved.mBackBuilt)
         FinishBackConstruction();
     // The revenue.
-    const int revenue = archive.ReadInt();
+    const int revenue = saved.mRevenue;
     if (mBusiness != nullptr)
         mBusiness->SetRevenue(revenue);
     // A demolished site: who stands there leaves, but the named bosses.
-    if (archive.ReadFlag())
+    if (saved.mDemolished)
     {
         std::vector<Character*> inside;
         CollectCharactersOnFootprint(inside);
@@ -107,8 +114,8 @@ void Building::Load(Archive& archive)
         Demolish();
     }
     // Workers and the collector, for the owner, else the extortioner.
-    const int workers = archive.ReadInt();
-    const bool collector = archive.ReadFlag();
+    const int workers = saved.mWorkers;
+    const bool collector = saved.mCollector;
     Family* family = mOwner != nullptr ? mOwner : mExtortioner;
     if (workers < 0)
         archive.Fail("Building::Load", "a negative worker count");
@@ -127,13 +134,13 @@ void Building::Load(Archive& archive)
             g_pWorld->RecruitWorker(COLLECTER, mBusiness, family, nullptr);
     }
     // Whether the world places hoodlums here.
-    mHoodlumsWanted = archive.ReadFlag();
+    mHoodlumsWanted = saved.mHoodlumsWanted;
     // The door.
-    if (archive.ReadFlag() && mOwner != nullptr && mBusiness != nullptr)
+    if (saved.mDoorClosed && mOwner != nullptr && mBusiness != nullptr)
         mBusiness->CloseDoor();
     // A police station's lost officers; a count from the file is never
     // taken below none.
-    const int lost = archive.ReadInt();
+    const int lost = saved.mOfficersLost;
     PoliceStationBusiness* police = dynamic_cast<PoliceStationBusiness*>(mBusiness);
     if (police != nullptr)
         police->SetOfficersLost(lost > 0 ? lost : 0);

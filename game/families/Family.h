@@ -9,6 +9,7 @@
 
 #include "engine/render/Vec2f.h"
 #include "game/core/AmmoPools.h"
+#include "game/saveload/SaveVersion.h"
 #include "game/core/ResourceManager.h"
 #include "game/sim/Serializable.h"
 
@@ -203,7 +204,8 @@ public:
     // The savegame's section for this family (block 200); false when the
     // section's data is bad, and the family keeps what was read before it.
     void StoreSavegameBlock(Archive& archive) const;
-    bool LoadSavegameBlock(Archive& archive);
+    // version: the savegame's, whose fields the section holds.
+    bool LoadSavegameBlock(Archive& archive, uint32_t version = SaveVersion::kCurrent);
 
     // The state every walk and every game start shares. A character's and a
     // vehicle's walk stamp, and the step a character was first seen at, are

@@ -13,6 +13,7 @@
 #include "game/core/Profile.h"
 #include "game/sim/TypeNames.h"
 #include "game/sim/World.h"
+#include "game/saveload/SavedRecords.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/families/FamilyMissionAccess.h"
@@ -20,10 +21,11 @@
 
 namespace
 {
-const int kSavegameBlockSize = 200;
-const int kSavedPools = 6;
+const int kSavegameBlockSize = SavedRecords::kFamilySection;
+const int kSavedPools = SavedRecords::kAmmoPools;
 const int kFirstResource = 1;
-const int kLastResource = 9;
+const int kLastResource = kFirstResource + SavedRecords::kResources - 1;
+static_assert(SavedRecords::kFamilies == Family::kNumFamilies, "the saved families are the game's");
 
 int IdOf(const Character* character)
 {
@@ -360,102 +362,92 @@ void Family::DeSerialize(Archive& archive)
 void Family::StoreSavegameBlock(Archive& archive) const
 {
     ArchiveBlock block(archive, kSavegameBlockSize);
+    SavedRecords::Family saved;
     for (int pool = 0; pool < kSavedPools; ++pool)
-        archive << mAmmoPools.Get(pool);
+        saved.mAmmo[pool] = mAmmoPools.Get(pool);
     // Money a telephone offer lent stays out of the save: a loaded game
     // starts without the offer that would take it back.
-    long long saved = mSavings;
-    saved -= FamilyMissionAccess::Get().GetMoneyLentByOffers(*this);
-    archive << static_cast<int>(saved > 0 ? std::min<long long>(saved, INT32_MAX) : 0);
+    long long money = mSavings;
+    money -= FamilyMissionAccess::Get().GetMoneyLentByOffers(*this);
+    saved.mMoney = static_cast<int>(money > 0 ? std::min<long long>(money, INT32_MAX) : 0);
     for (int type = kFirstResource; type <= kLastResource; ++type)
-        archive << mResources.Get(type);
-    archive << mBossMode;
-    for (bool allied : mAllied)
-        archive << (allied ? 1 : 0);
+        saved.mResources[type - kFirstResource] = mResources.Get(type);
+    saved.mBossMode = mBossMode;
+    for (int i = 0; i < kNumFamilies; ++i)
+        saved.mAllied[i] = mAllied[i] ? 1 : 0;
+    saved.mHasCapo = mCapo != nullptr;
     if (mCapo != nullptr)
     {
         // Cut to what the section holds: a longer name would push the rest of
         // the record past the section's end, where the reader never looks.
-        std::string name = mCapo->GetName();
-        if (name.size() > static_cast<size_t>(kMaxSavedNameLength))
-            name.resize(static_cast<size_t>(kMaxSavedNameLength));
-        archive << name;
+        saved.mCapoName = mCapo->GetName();
+        if (saved.mCapoName.size() > static_cast<size_t>(kMaxSavedNameLength))
+            saved.mCapoName.resize(static_cast<size_t>(kMaxSavedNameLength));
     }
-    archive << mWantedLevel << mRespect << mCapoXPLimit;
+    saved.mWantedLevel = mWantedLevel;
+    saved.mRespect = mRespect;
+    saved.mCapoXPLimit = mCapoXPLimit;
     const Building* safehouse = GetSafehouse();
-    archive << (safehouse != nullptr ? safehouse->GetId() : -1);
-    archive << mCurrentAmmoPool << mArmorFactor;
+    saved.mSafehouse = safehouse != nullptr ? safehouse->GetId() : -1;
+    saved.mAmmoGrade = mCurrentAmmoPool;
+    saved.mArmorFactor = mArmorFactor;
     // The family's kills ride in the section's padding, so that a loaded
-    // checkpoint goes on counting them for the profile; a section written
-    // without them holds zeros there.
-    archive << mKillCount;
+    // checkpoint goes on counting them for the profile.
+    saved.mKills = mKillCount;
+    SavedRecords::FamilyLayout().Write(archive, saved);
     block.SkipToEnd();
 }
 
-bool Family::LoadSavegameBlock(Archive& archive)
+bool Family::LoadSavegameBlock(Archive& archive, uint32_t version)
 {
     if (archive.GetBytesLeft() < kSavegameBlockSize)
     {
         VX::System::CPrint("Family::LoadSavegameBlock(): the data ends inside family %d's section", mIndex);
         return false;
     }
-    const int sectionEnd = archive.GetPosition() + kSavegameBlockSize;
     ArchiveBlock block(archive, kSavegameBlockSize);
-    auto left = [&]() { return sectionEnd - archive.GetPosition(); };
     auto fail = [&](const char* what) {
         VX::System::CPrint("Family::LoadSavegameBlock(): family %d: %s", mIndex, what);
         block.SkipToEnd();
         return false;
     };
 
-    int pools[kSavedPools];
-    for (int& pool : pools)
-        pool = archive.ReadInt();
-    const int money = archive.ReadInt();
-    int resources[kLastResource + 1] = {};
-    for (int type = kFirstResource; type <= kLastResource; ++type)
-        resources[type] = archive.ReadInt();
-    const int bossMode = archive.ReadInt();
-    if (bossMode < 0 || bossMode > 3)
+    SavedRecords::Family saved;
+    saved.mHasCapo = mCapo != nullptr;
+    const RecordLayout<SavedRecords::Family>::ReadResult read =
+        SavedRecords::FamilyLayout().Read(archive, saved, version, kSavegameBlockSize);
+    if (read.kind == RecordLayout<SavedRecords::Family>::ReadResult::BAD_LENGTH)
+        return fail("the capo's name runs past the section");
+    if (!read.IsWhole())
+        return fail("the section ends inside its record");
+    if (saved.mBossMode < 0 || saved.mBossMode > 3)
         return fail("a boss mode outside 0 to 3");
-    bool allied[kNumFamilies];
-    for (bool& flag : allied)
-        flag = archive.ReadInt() != 0;
-    std::string name;
-    const bool hasName = mCapo != nullptr;
-    if (hasName)
-    {
-        const int length = archive.ReadInt();
-        // The name and the fields after it must fit the section.
-        if (length < 0 || length > left() - 24)
-            return fail("the capo's name runs past the section");
-        name.resize(static_cast<size_t>(length));
-        if (length > 0)
-            archive.Read(&name[0], length);
-    }
-    const int wantedLevel = archive.ReadInt();
-    const int respect = archive.ReadInt();
-    const float capoXPLimit = archive.ReadFloat();
-    const int safehouseId = archive.ReadInt();
-    const int ammoPool = archive.ReadInt();
-    const float armorFactor = archive.ReadFloat();
-    if (ammoPool < 0 || ammoPool > 2)
+    if (saved.mAmmoGrade < 0 || saved.mAmmoGrade > 2)
         return fail("an ammunition grade outside 0 to 2");
-    // A section whose name filled it has no room for the kills.
-    int kills = left() >= 4 ? archive.ReadInt() : 0;
-    if (kills < 0)
-        kills = 0;
     block.SkipToEnd();
+
+    const int* pools = saved.mAmmo;
+    const int money = saved.mMoney;
+    const int bossMode = saved.mBossMode;
+    const bool hasName = saved.mHasCapo;
+    const std::string& name = saved.mCapoName;
+    const int wantedLevel = saved.mWantedLevel;
+    const int respect = saved.mRespect;
+    const float capoXPLimit = saved.mCapoXPLimit;
+    const int safehouseId = saved.mSafehouse;
+    const int ammoPool = saved.mAmmoGrade;
+    const float armorFactor = saved.mArmorFactor;
+    const int kills = saved.mKills < 0 ? 0 : saved.mKills;
 
     // Supplies, money, goods, boss mode, alliances.
     for (int pool = 0; pool < kSavedPools; ++pool)
         mAmmoPools.Add(pool, pools[pool]);
     mSavings = money;
     for (int type = kFirstResource; type <= kLastResource; ++type)
-        mResources.Add(type, resources[type]);
+        mResources.Add(type, saved.mResources[type - kFirstResource]);
     SetBossMode(bossMode);
     for (int i = 0; i < kNumFamilies; ++i)
-        mAllied[i] = allied[i];
+        mAllied[i] = saved.mAllied[i] != 0;
 
     // The first family's boss carries the player's name.
     if (hasName && mCapo != nullptr)

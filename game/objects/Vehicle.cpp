@@ -14,6 +14,7 @@
 #include "game/characters/CharacterVisual.h"
 #include "game/sim/Archive.h"
 #include "game/sim/ArchiveBlock.h"
+#include "game/saveload/SavedRecords.h"
 #include "game/core/CameraShake.h"
 #include "game/sim/GameTime.h"
 #include "game/sim/StepEvents.h"
@@ -555,32 +556,30 @@ void Vehicle::Explode()
 void Vehicle::Save(Archive& archive) const
 {
     ArchiveBlock block(archive, kSaveBlockSize);
-    const int damage = mDamage;
-    const int limit = mDamageLimit;
-    int owner = -1;
+    SavedRecords::Vehicle saved;
+    saved.mDamage = mDamage;
+    saved.mDamageLimit = mDamageLimit;
     if (GetKind() == KIND_DRIVABLE && GetFamily() != nullptr)
-        owner = FamilyAccess::Get().GetIndex(GetFamily());
-    const int groups = ControlGroupBits(mId);
-    archive << damage << limit << owner << groups;
+        saved.mOwner = FamilyAccess::Get().GetIndex(GetFamily());
+    saved.mControlGroups = ControlGroupBits(mId);
+    SavedRecords::VehicleLayout().Write(archive, saved);
     block.SkipToEnd();
 }
 
-void Vehicle::Load(Archive& archive)
+void Vehicle::Load(Archive& archive, uint32_t version)
 {
     ArchiveBlock block(archive, kSaveBlockSize);
-    if (archive.GetBytesLeft() < 16)
-    {
-        block.SkipToEnd();
-        return;
-    }
-    const int damage = archive.ReadInt();
-    const int limit = archive.ReadInt();
-    const int owner = archive.ReadInt();
-    const int groups = archive.ReadInt();
+    SavedRecords::Vehicle saved;
+    // A record cut short is skipped whole: the vehicle stays as it was made.
+    const bool whole = SavedRecords::VehicleLayout().Read(archive, saved, version, kSaveBlockSize).IsWhole();
     block.SkipToEnd();
+    if (!whole)
+        return;
 
-    mDamageLimit = std::max(1, limit);
-    mDamage = std::min(std::max(0, damage), mDamageLimit);
+    mDamageLimit = std::max(1, saved.mDamageLimit);
+    mDamage = std::min(std::max(0, saved.mDamage), mDamageLimit);
+    const int owner = saved.mOwner;
+    const int groups = saved.mControlGroups;
     if (GetKind() == KIND_DRIVABLE)
     {
         if (Family* family = FamilyAccess::Get().GetFamily(owner))

@@ -6,6 +6,7 @@
 
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec3f.h"
+#include "game/saveload/SaveVersion.h"
 #include "game/sim/TypeNames.h"
 #include "game/objects/VehiclePhysics.h"
 #include "game/objects/VehicleVisuals.h"
@@ -121,7 +122,8 @@ public:
 
     // The vehicle's own 40-byte savegame block.
     void Save(Archive& archive) const;
-    void Load(Archive& archive);
+    // version: the savegame's, whose fields the record holds.
+    void Load(Archive& archive, uint32_t version = SaveVersion::kCurrent);
 
     VehiclePhysics& GetPhysics() { return mPhysics; }
     const VehiclePhysics& GetPhysics() const { return mPhysics; }

@@ -1058,6 +1058,7 @@ bool SaveGameStore::ReadState(Archive& archive, uint32_t version)
 
 void SaveGameStore::ReadRecords(Archive& archive, uint32_t version)
 {
+    mReadVersion = version;
     for (const SaveGameSections::Section& section : SaveGameSections::kSections)
     {
         if (!section.Holds(version))
@@ -1075,7 +1076,7 @@ void SaveGameStore::ReadFamilies(Archive& archive)
 {
     for (Family& family : gFamilies)
     {
-        if (!family.LoadSavegameBlock(archive))
+        if (!family.LoadSavegameBlock(archive, mReadVersion))
             throw Archive::Error("a family's section holds bad data");
     }
 }
@@ -1120,7 +1121,7 @@ void SaveGameStore::ReadBuildings(Archive& archive)
         if (element == nullptr || element->mBuilding == nullptr)
             throw StopReading();
         Need(archive, kBuildingSection, "buildings");
-        element->mBuilding->Load(archive);
+        element->mBuilding->Load(archive, mReadVersion);
     }
 }
 
@@ -1151,7 +1152,7 @@ void SaveGameStore::ReadVehicles(Archive& archive)
                                type, position.x, position.y);
         Need(archive, kVehicleSection, "vehicles");
         if (vehicle != nullptr)
-            vehicle->Load(archive);
+            vehicle->Load(archive, mReadVersion);
         else
             SkipBytes(archive, kVehicleSection);
     }
@@ -1189,7 +1190,7 @@ void SaveGameStore::ReadUnits(Archive& archive)
                                    type);
                 g_pWorld->DeActivateCharacter(character->GetID(), false);
             }
-            else if (character != nullptr && !static_cast<Mafioso*>(character)->LoadUnit(archive, 0, 0.0f))
+            else if (character != nullptr && !static_cast<Mafioso*>(character)->LoadUnit(archive, 0, 0.0f, mReadVersion))
             {
                 g_pWorld->DeActivateCharacter(character->GetID(), false);
                 throw Archive::Error("a family unit's record holds bad data");
@@ -1216,7 +1217,7 @@ void SaveGameStore::ReadRelatives(Archive& archive)
             if (spouse != nullptr)
                 gFamilies[0].SetSpouse(spouse);
             if (spouse != nullptr && spouse->GetCharacterClass() == Character::CLASS_MAFIOSO &&
-                !static_cast<Mafioso*>(spouse)->LoadUnit(archive, 0, 0.0f))
+                !static_cast<Mafioso*>(spouse)->LoadUnit(archive, 0, 0.0f, mReadVersion))
             {
                 gFamilies[0].SetSpouse(nullptr);
                 g_pWorld->DeActivateCharacter(spouse->GetID(), false);

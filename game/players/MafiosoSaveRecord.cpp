@@ -1,7 +1,8 @@
-// The family unit's savegame record. Reader and writer agree field by field:
-// the record has neither length nor check value, and its conditional rows
-// follow from the unit's kind and type, which the reader re-creates from the
-// type stored before the record.
+// The family unit's savegame record. Reader and writer run from one
+// description of its fields (game/saveload/SavedRecords.cpp): the record has
+// neither length nor check value, and its conditional rows follow from the
+// unit's kind and type, which the reader re-creates from the type stored
+// before the record.
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "game/core/SaveGameStore.h"
 #include "game/core/Player.h"
 #include "game/sim/World.h"
+#include "game/saveload/SavedRecords.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
@@ -65,66 +67,7 @@ const int kNumFlagLabels = static_cast<int>(sizeof(kFlagLabels) / sizeof(kFlagLa
 
 // What one record holds, read whole before anything is applied, so that a
 // refused record leaves the unit and its family as they were.
-struct SavedUnit
-{
-    int mFamily = -1;
-    uint32_t mFlags = 0;
-    float mX = 0.0f;
-    float mY = 0.0f;
-    float mAngle = 0.0f;
-    bool mNPCBossControlled = false;
-    int mDamage = 0;
-    float mExperience = 0.0f;
-    int mScoreKind = -1;
-    int mScoreCount = -1;
-    bool mHighscoreHolder = false;
-    int mWeapon = 0;
-    bool mAvailableToUnitManager = true;
-    int mDisguiseType = -1;
-    int mDisguiseFamily = -1;
-    float mDisguiseX = 0.0f;
-    float mDisguiseY = 0.0f;
-    bool mMarried = false;
-    float mXPBoost = 0.0f;
-    bool mHidden = false;
-    int mControlGroups = 0;
-};
-
-// Reads the record's values; one that the data no longer holds marks the
-// record short instead of reading past the end.
-class RecordReader
-{
-public:
-    explicit RecordReader(Archive& archive) : mArchive(archive) {}
-
-    bool IsShort() const { return mShort; }
-
-    int Int()
-    {
-        return Has(4) ? mArchive.ReadInt() : 0;
-    }
-    float Float()
-    {
-        return Has(4) ? mArchive.ReadFloat() : 0.0f;
-    }
-    // A flag reads as every owner's flag does; one the data no longer holds
-    // marks the record short instead of ending the load.
-    bool Flag()
-    {
-        return Has(1) && mArchive.ReadFlag();
-    }
-
-private:
-    bool Has(int bytes)
-    {
-        if (mArchive.GetBytesLeft() < bytes)
-            mShort = true;
-        return !mShort;
-    }
-
-    Archive& mArchive;
-    bool mShort = false;
-};
+using SavedUnit = SavedRecords::Unit;
 
 bool IsFamilyIndex(int index)
 {
@@ -285,17 +228,28 @@ void Mafioso::SaveUnit(Archive& archive)
         position = vehicle->GetPosition();
     else if (family != nullptr && !IsOnMap(position))
         position = family->GetHomePosition();
-    archive << familyIndex << flags << position.x << position.y << mAngle << mNPCBossControlled << mDamage
-            << miCombatXP;
+    SavedUnit saved;
+    saved.mIsSoldierKind = mMafiosoType == kSoldier;
+    saved.mIsInfiltrator = Type == INFILTRATOR;
+    saved.mIsSpouse = Type == SPOUSE;
+    saved.mFamily = familyIndex;
+    saved.mFlags = flags;
+    saved.mX = position.x;
+    saved.mY = position.y;
+    saved.mAngle = mAngle;
+    saved.mNPCBossControlled = mNPCBossControlled;
+    saved.mDamage = mDamage;
+    saved.mExperience = miCombatXP;
 
     // 8-10: statistics, the highscore and the weapon.
     const std::pair<int, int> score = gGameStatistics.GetCharacterScore(this);
-    const char holder = gGameStatistics.IsHighscoreHolder(mID, Type) ? 1 : 0;
-    archive << score.first << score.second << holder << mCurrentWeaponIndex;
+    saved.mScoreKind = score.first;
+    saved.mScoreCount = score.second;
+    saved.mHighscoreHolder = gGameStatistics.IsHighscoreHolder(mID, Type) ? 1 : 0;
+    saved.mWeapon = mCurrentWeaponIndex;
 
     // 11-13: the rows of the kind and the type.
-    if (mMafiosoType == kSoldier)
-        archive << mAvailableToUnitManager;
+    saved.mAvailableToUnitManager = mAvailableToUnitManager;
     if (Type == INFILTRATOR)
     {
         const int bodyId = soldier != nullptr ? soldier->GetDisguiseID() : -1;
@@ -304,22 +258,16 @@ void Mafioso::SaveUnit(Archive& archive)
         const Mafioso* bodyUnit = body != nullptr && body->GetCharacterClass() == CLASS_MAFIOSO
                                       ? static_cast<const Mafioso*>(body)
                                       : nullptr;
-        if (bodyUnit == nullptr)
-            archive << -1;
-        else
+        if (bodyUnit != nullptr)
         {
-            archive << static_cast<int>(bodyUnit->GetType()) << bodyUnit->GetFamilyIndex() << bodyUnit->GetPos().x
-                    << bodyUnit->GetPos().y;
+            saved.mDisguiseType = static_cast<int>(bodyUnit->GetType());
+            saved.mDisguiseFamily = bodyUnit->GetFamilyIndex();
+            saved.mDisguiseX = bodyUnit->GetPos().x;
+            saved.mDisguiseY = bodyUnit->GetPos().y;
         }
     }
     if (Type == SPOUSE)
-    {
-        bool married = false;
-        float xpBoost = 0.0f;
-        bool hidden = false;
-        SpouseValuesOf(*this, married, xpBoost, hidden);
-        archive << married << xpBoost << hidden;
-    }
+        SpouseValuesOf(*this, saved.mMarried, saved.mXPBoost, saved.mHidden);
 
     // 14: the local player's control groups of characters.
     int groups = 0;
@@ -333,7 +281,8 @@ void Mafioso::SaveUnit(Archive& archive)
                 groups |= 1 << group;
         }
     }
-    archive << groups;
+    saved.mControlGroups = groups;
+    SavedRecords::UnitLayout().Write(archive, saved);
 
     NetworkTrace("%d: Saving %s, hitpoints=%d, npcbosscontrolled=%s, pos=(%f,%f), flags=%s, teams=%X", familyIndex,
                  GetProperties()->mUIName.c_str(), GetHitPoints(), mNPCBossControlled ? "yes" : "no",
@@ -341,42 +290,15 @@ void Mafioso::SaveUnit(Archive& archive)
                  static_cast<unsigned>(groups));
 }
 
-bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceValue)
+bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceValue, uint32_t version)
 {
-    // The whole record first, in stream order.
+    // The whole record first, in stream order; the kind and the type tell
+    // which of their rows it holds.
     SavedUnit saved;
-    RecordReader read(archive);
-    saved.mFamily = read.Int();
-    saved.mFlags = static_cast<uint32_t>(read.Int());
-    saved.mX = read.Float();
-    saved.mY = read.Float();
-    saved.mAngle = read.Float();
-    saved.mNPCBossControlled = read.Flag();
-    saved.mDamage = read.Int();
-    saved.mExperience = read.Float();
-    saved.mScoreKind = read.Int();
-    saved.mScoreCount = read.Int();
-    saved.mHighscoreHolder = read.Flag();
-    saved.mWeapon = read.Int();
-    if (mMafiosoType == kSoldier)
-        saved.mAvailableToUnitManager = read.Flag();
-    if (Type == INFILTRATOR)
-    {
-        saved.mDisguiseType = read.Int();
-        if (saved.mDisguiseType != -1)
-        {
-            saved.mDisguiseFamily = read.Int();
-            saved.mDisguiseX = read.Float();
-            saved.mDisguiseY = read.Float();
-        }
-    }
-    if (Type == SPOUSE)
-    {
-        saved.mMarried = read.Flag();
-        saved.mXPBoost = read.Float();
-        saved.mHidden = read.Flag();
-    }
-    saved.mControlGroups = read.Int();
+    saved.mIsSoldierKind = mMafiosoType == kSoldier;
+    saved.mIsInfiltrator = Type == INFILTRATOR;
+    saved.mIsSpouse = Type == SPOUSE;
+    const bool isShort = !SavedRecords::UnitLayout().Read(archive, saved, version).IsWhole();
 
     // Then what would index past the families, the lieutenant posts or the
     // type records, or feed the levels with no number.
@@ -390,7 +312,7 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
     // of range", the file being the savegame that the store reads.
     const float experienceRead = !IsFiniteWithin(saved.mExperience, kMaxExperience) ? saved.mExperience : experience;
     std::string refusal;
-    if (read.IsShort())
+    if (isShort)
     {
         const std::string& file = ReadLimits::GetSource();
         refusal = (file.empty() ? std::string() : file + ": ") + "the data ends inside the record";
@@ -493,7 +415,8 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
     // Statistics, highscore, weapon and the kind's and type's rows.
     if (saved.mScoreCount >= 0)
         gGameStatistics.SetCharacterScore(mID, saved.mScoreKind, saved.mScoreCount);
-    if (saved.mHighscoreHolder)
+    // A byte above 0 (taken as signed), as every saved flag.
+    if (static_cast<signed char>(saved.mHighscoreHolder) > 0)
         gGameStatistics.SetHighscoreHolder(this, Type);
     SetCurrentWeapon(saved.mWeapon);
     if (mMafiosoType == kSoldier)

@@ -5,6 +5,7 @@
 
 #include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
+#include "game/saveload/SaveVersion.h"
 
 class Archive;
 class Business;
@@ -192,8 +193,10 @@ public:
     // False, with a console line and nothing applied, for a record that
     // makes no sense (a family or slot that does not exist, experience,
     // place or facing that is not a finite number in range, a disguise of
-    // no type); the reader then ends the load.
-    bool LoadUnit(Archive& archive, int experienceMode, float experienceValue);
+    // no type); the reader then ends the load. version: the savegame's,
+    // whose fields the record holds.
+    bool LoadUnit(Archive& archive, int experienceMode, float experienceValue,
+                  uint32_t version = SaveVersion::kCurrent);
     // The labels of the set flags in bit order, each ending in a blank. The
     // text lives in one buffer that the next call overwrites.
     static const char* GetSaveFlagsText(uint32_t flags);

@@ -487,6 +487,9 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     ASSERT_TRUE(mStore.AutoSave(4, "Harbour", "harbour.png"));
     std::string refusal;
     EXPECT_TRUE(SaveGameStore::Check(Slot(1), refusal)) << "a slot with every kind of record: " << refusal;
+    // Every kind's record is written today as version 1.1 wrote it.
+    EXPECT_EQ(ReadBytes(Slot(1)),
+              ReadBytes(std::string(TARNWICK_SOURCE_DIR) + "/tests/game/core/savegames/harbour-1.1.dat"));
     const VX::Vec3f position = gRtsCamera->GetPosition();
     const float hour = gGameTime.GetHourOfDay();
 

@@ -10,6 +10,11 @@
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai] [idle]
 //                    [families [keephomes]] [disturb=draw@<step>|disturb=move@<step>] [texts]
 //   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families [keephomes]] [ai] [armed]
+// Any role: [load=<state file>] starts the game from that saved state;
+// "savecity=<file>" (with "map") fills the started city up to eight families
+// of 100 units among 2,000 characters and saves it into the file, printing
+// "CITYSAVE <family units> <characters>"; a loaded game prints "LOADED
+// <family units> <characters>" once it has started.
 // "clientstops": the host waits for a client to end the game (which only the
 // host may do). "forge": this client sends a pause flag to everyone during
 // the game and, at its end, asks for the stop and, once the host's stop has
@@ -2675,10 +2680,68 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
 
 // Starts the game as the in-game loop does before its loops, every step running as
 // soon as its orders are in, plays it to the step and prints the final line.
+// The family units of every family in play.
+int FamilyUnitsInPlay()
+{
+    int count = 0;
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* character = Character::FromID(id);
+        count += character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+                         static_cast<const Mafioso*>(character)->GetFamily() != nullptr
+                     ? 1
+                     : 0;
+    }
+    return count;
+}
+
+// "savecity=<file>": the city just started is filled up to the full city, eight
+// families of 100 units each among 2,000 characters, each unit near its
+// family's home, and saved into the file as the game's console saves.
+bool SaveTheFullCity(const char* file)
+{
+    const int kFamilyUnits = 800;
+    const int kCharacters = 2000;
+    const ECharacterType types[] = {GUNMAN, HENCHMAN, BOUNCER};
+    for (int i = 0; FamilyUnitsInPlay() < kFamilyUnits && i < 2 * kFamilyUnits; ++i)
+    {
+        Family& family = gFamilies[i % Family::kNumFamilies];
+        Character* unit =
+            g_pWorld->ActivateCharacter(types[i % 3], nullptr, false, static_cast<ECharacterType>(-1), -1);
+        if (unit == nullptr || unit->GetCharacterClass() != Character::CLASS_MAFIOSO)
+            continue;
+        family.AddSoldier(unit);
+        const VX::Vec2f home = family.GetHomePosition();
+        const int place = i / Family::kNumFamilies;
+        const VX::Vec2f near(home.x + 1.5f * float(place % 10 - 5), home.y + 1.5f * float(place / 10 - 5));
+        const VX::Vec2i tile = gMap->GetNearestAccesible(gMap->GetTilePos(near), AMS_ANY);
+        const VX::Vec2f spot = gMap->TilePos2DonCoords(tile, true);
+        unit->SetPos(spot.x, spot.y);
+        unit->SetDamage(i % 7);
+    }
+    for (int i = 0; int(gActiveCharacterIDs.size()) < kCharacters && i < kCharacters; ++i)
+        g_pWorld->ActivateCharacter(i % 2 == 0 ? CIVILIAN_MALE : CIVILIAN_FEMALE, nullptr, false,
+                                    static_cast<ECharacterType>(-1), -1);
+    std::printf("CITYSAVE %d %d\n", FamilyUnitsInPlay(), static_cast<int>(gActiveCharacterIDs.size()));
+    return Game::SaveGame(file);
+}
+
 bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePause, Clock::time_point deadline)
 {
     game.mPreSimulationSteps = steps + 100;
+    // "load=<file>": the game starts from that saved state, as a game loaded
+    // from the console or a slot does.
+    const char* load = Option(gArgc, gArgv, "load=");
+    if (load != nullptr)
+        game.SetLoadFileName(load);
     game.StartGame();
+    if (load != nullptr)
+        std::printf("LOADED %d %d\n", FamilyUnitsInPlay(), static_cast<int>(gActiveCharacterIDs.size()));
+    if (const char* save = Option(gArgc, gArgv, "savecity="))
+    {
+        if (gMap == nullptr || !SaveTheFullCity(save))
+            return false;
+    }
     gLinesSeen.clear();
     gCars = Cars{gCars.mOn, -1, -1, -1};
     gBlasts = Blasts{gBlasts.mOn, {}, false};

@@ -3,8 +3,6 @@
 #include "engine/render/SceneRenderer.h"
 #include "game/map/tiles/TileEngine.h"
 
-TW_IMPLEMENT_SERIAL(BlessCurseParticleSystem, Serializable, 1)
-
 VX::Texture* BlessCurseParticleSystem::sTextures[2] = {nullptr, nullptr};
 
 namespace

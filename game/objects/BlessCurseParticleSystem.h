@@ -12,8 +12,6 @@ class Texture;
 // live in the unit's space: the unit writes its transform into mWorldMatrix.
 class BlessCurseParticleSystem : public RKParticleSystem
 {
-    TW_DECLARE_SERIAL(BlessCurseParticleSystem)
-
 public:
     BlessCurseParticleSystem();
 

@@ -1,7 +1,5 @@
 #include "game/objects/BloodParticleSystem.h"
 
-TW_IMPLEMENT_SERIAL(BloodParticleSystem, Serializable, 1)
-
 VX::Texture* BloodParticleSystem::sTextures[1] = {nullptr};
 
 namespace

@@ -10,8 +10,6 @@ class Texture;
 // The spurts of blood of hits.
 class BloodParticleSystem : public RKParticleSystem
 {
-    TW_DECLARE_SERIAL(BloodParticleSystem)
-
 public:
     BloodParticleSystem();
 

@@ -1,9 +1,5 @@
 #include "game/objects/MoneyNotification.h"
 
-#include "game/sim/Archive.h"
-
-TW_IMPLEMENT_SERIAL(MoneyNotification, Serializable, 1)
-
 Font* MoneyNotification::sFont = nullptr;
 
 namespace
@@ -63,22 +59,4 @@ void MoneyNotification::Update()
         mAlpha -= dt * kFadeOutRate;
     // One unit a second, in both phases.
     mPosition.y += dt;
-}
-
-void MoneyNotification::RestoreFont()
-{
-    mFont = sFont;
-}
-
-void MoneyNotification::Serialize(Archive& archive)
-{
-    NotificationBase::Serialize(archive);
-    archive << mBonusFactor;
-}
-
-void MoneyNotification::DeSerialize(Archive& archive)
-{
-    NotificationBase::DeSerialize(archive);
-    mBonusFactor = archive.ReadFloat();
-    RestoreFont();
 }

@@ -6,8 +6,6 @@
 // the amount, with the bonus after " +$".
 class MoneyNotification : public NotificationBase
 {
-    TW_DECLARE_SERIAL(MoneyNotification)
-
 public:
     MoneyNotification();
     // A line per amount that is not 0: the first white, the second grey.
@@ -19,10 +17,6 @@ public:
     static void FreeResources();
 
     void Update() override;
-    void RestoreFont() override;
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
-
     // "$250 +$125" for 250 with a bonus of 0.5.
     static std::string AmountText(int amount, float bonusFactor);
 

@@ -9,17 +9,12 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontManager.h"
-#include "game/sim/Archive.h"
 #include "game/sim/GameTime.h"
 #include "game/map/tiles/TileEngine.h"
-
-TW_IMPLEMENT_SERIAL(NotificationBase, Serializable, 1)
 
 namespace
 {
 const VX::RenderColor kWhite(255, 255, 255, 255);
-// Bytes a stored line takes at least: its length and its colour.
-const int kStoredLineBytes = 8;
 } // namespace
 
 NotificationBase::NotificationBase() : SceneObject(nullptr, nullptr), mPosition(0.0f, 0.0f, 0.0f), mSortOffset(0.0f, 0.0f, 0.0f)
@@ -130,41 +125,4 @@ void NotificationBase::Render(SceneRenderContext& context)
     }
     if (mOnTop && gRenderer != nullptr)
         gRenderer->SetRenderState(0, 1);
-}
-
-void NotificationBase::Serialize(Archive& archive)
-{
-    Dynamic::Serialize(archive);
-    archive << static_cast<unsigned int>(mLines.size());
-    for (size_t i = 0; i < mLines.size(); ++i)
-    {
-        archive << mLines[i];
-        const VX::RenderColor colour = i < mLineColors.size() ? mLineColors[i] : kWhite;
-        archive << static_cast<char>(colour.r) << static_cast<char>(colour.g) << static_cast<char>(colour.b)
-                << static_cast<char>(colour.a);
-    }
-    archive << mPosition << mLastTime << mAlpha << mTextScale << mFadingOut << mOnTop;
-}
-
-void NotificationBase::DeSerialize(Archive& archive)
-{
-    Dynamic::DeSerialize(archive);
-    const int count = archive.ReadCount(kStoredLineBytes);
-    mLines.clear();
-    mLineColors.clear();
-    for (int i = 0; i < count; ++i)
-    {
-        const std::string line = archive.ReadString();
-        uint8_t rgba[4] = {255, 255, 255, 255};
-        archive.Read(rgba, 4);
-        AddLine(line, VX::RenderColor(rgba[0], rgba[1], rgba[2], rgba[3]));
-    }
-    mPosition.x = archive.ReadFloat();
-    mPosition.y = archive.ReadFloat();
-    mPosition.z = archive.ReadFloat();
-    mLastTime = archive.ReadInt();
-    mAlpha = archive.ReadFloat();
-    mTextScale = archive.ReadFloat();
-    mFadingOut = archive.ReadFlag();
-    mOnTop = archive.ReadFlag();
 }

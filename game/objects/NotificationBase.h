@@ -15,8 +15,6 @@ class Font;
 // game clock's marked time; it only shows and never touches the game.
 class NotificationBase : public Dynamic, public SceneObject
 {
-    TW_DECLARE_SERIAL(NotificationBase)
-
 public:
     // Anchor above the unit's drawn position.
     static constexpr float kHeight = 2.6f;
@@ -27,11 +25,6 @@ public:
     bool IsFinished() const override;
     // Animates, then queues the text for this frame.
     void Render() override;
-    // Puts the class-wide font back after a load: fonts are never stored.
-    virtual void RestoreFont() {}
-
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     VX::Vec3f GetCenter() override { return mSortOffset; }
     void Render(SceneRenderContext& context) override;

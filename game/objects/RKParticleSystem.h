@@ -10,13 +10,7 @@
 // the local generator.
 class RKParticleSystem : public QuadObject, public Dynamic
 {
-    TW_DECLARE_SERIAL(RKParticleSystem)
-
 public:
-    // Bytes of one stored particle: two vectors, size, life, four colour
-    // bytes, the texture rectangle and the growth.
-    static const int kStoredParticleBytes = 56;
-
     RKParticleSystem();
 
     // Brings the particles up to the game clock's frame time. Both the world's
@@ -31,9 +25,6 @@ public:
 
     // One particle of size 0 with the system's lifetime and colour.
     void Emit(const VX::Vec3f& position, const VX::Vec3f& velocity, float growth, int list);
-
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     float mParticleLifetime = 1.0f;
     bool mRemoveWhenEmpty = false;

@@ -2,8 +2,6 @@
 
 #include "game/sim/DeterministicRandom.h"
 
-TW_IMPLEMENT_SERIAL(SmokeParticleSystem, Serializable, 1)
-
 VX::Texture* SmokeParticleSystem::sTextures[1] = {nullptr};
 
 namespace

@@ -11,8 +11,6 @@ class Texture;
 // chimneys and street steam. Its creator sets the colour and whether it goes once empty.
 class SmokeParticleSystem : public RKParticleSystem
 {
-    TW_DECLARE_SERIAL(SmokeParticleSystem)
-
 public:
     SmokeParticleSystem();
 

@@ -2,10 +2,7 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/CharacterSpeech.h"
-#include "game/sim/Archive.h"
 #include "game/sim/GameTime.h"
-
-TW_IMPLEMENT_SERIAL(WordNotification, Serializable, 1)
 
 Font* WordNotification::sFont = nullptr;
 
@@ -114,26 +111,4 @@ bool WordNotification::LoadResources()
 void WordNotification::FreeResources()
 {
     ReleaseFont(sFont);
-}
-
-void WordNotification::RestoreFont()
-{
-    mFont = sFont;
-    mOnTop = true;
-    mLastTime = -1;
-}
-
-void WordNotification::Serialize(Archive& archive)
-{
-    NotificationBase::Serialize(archive);
-    archive << mSpeakerId << mStartTime << mDuration;
-}
-
-void WordNotification::DeSerialize(Archive& archive)
-{
-    NotificationBase::DeSerialize(archive);
-    mSpeakerId = archive.ReadInt();
-    mStartTime = archive.ReadInt();
-    mDuration = archive.ReadInt();
-    RestoreFont();
 }

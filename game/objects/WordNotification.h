@@ -11,8 +11,6 @@ class Character;
 // text and then fades, or ends at once when the speaker's next line tells it.
 class WordNotification : public NotificationBase
 {
-    TW_DECLARE_SERIAL(WordNotification)
-
 public:
     WordNotification();
     // The text breaks at every backslash-n pair and, with a maximum line
@@ -26,9 +24,6 @@ public:
     static void FreeResources();
 
     void Update() override;
-    void RestoreFont() override;
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     // The speaker has started another line.
     void End() { mDismissed = 1; }
 

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "game/sim/Archive.h"
-#include "game/objects/BlessCurseParticleSystem.h"
-#include "game/objects/BloodParticleSystem.h"
 #include "game/objects/Ballistic.h"
 #include "game/objects/BuildingExplosion.h"
 #include "game/objects/Debris.h"
@@ -20,9 +18,6 @@
 #include "game/objects/Soot.h"
 #include "game/objects/TimeBomb.h"
 #include "game/objects/Dynamic.h"
-#include "game/objects/MoneyNotification.h"
-#include "game/objects/WordNotification.h"
-#include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/VisualEffect.h"
 
 // Archives carry the class names; each kind comes back as itself, with the
@@ -36,15 +31,8 @@ TEST(DynamicTest, EveryKindTravelsThroughTheObjectStreamUnderItsOwnName)
     };
     const Case cases[] = {
         {new Dynamic(), "Dynamic"},
-        {new RKParticleSystem(), "RKParticleSystem"},
-        {new SmokeParticleSystem(), "SmokeParticleSystem"},
-        {new BloodParticleSystem(), "BloodParticleSystem"},
-        {new BlessCurseParticleSystem(), "BlessCurseParticleSystem"},
         {new VisualEffect(), "VisualEffect"},
         {new DoorExplosion(), "DoorExplosion"},
-        {new NotificationBase(), "NotificationBase"},
-        {new MoneyNotification(), "MoneyNotification"},
-        {new WordNotification(), "WordNotification"},
         {new Ballistic(), "Ballistic"},
         {new Debris(), "Debris"},
         {new DoorBomb(), "DoorBomb"},

@@ -6,7 +6,6 @@
 
 #include "engine/render/SceneRenderContext.h"
 #include "engine/ui/FontManager.h"
-#include "game/sim/Archive.h"
 #include "game/objects/MoneyNotification.h"
 #include "game/objects/WordNotification.h"
 #include "tests/game/objects/EffectsTestCity.h"
@@ -116,46 +115,6 @@ TEST_F(NotificationTest, WordsHoldForTheirLengthThenFade)
     WordNotification cut(nullptr, "Hello", -1);
     cut.End();
     EXPECT_TRUE(cut.IsFinished());
-}
-
-// The stored form carries every line with its colour and the kind's fields;
-// a line count the bytes cannot hold ends the load instead of allocating.
-TEST_F(NotificationTest, SavedFormsComeBackAndAnImpossibleLineCountIsRefused)
-{
-    Mark(100);
-    MoneyNotification money(VX::Vec3f(1.0f, 2.0f, 3.0f), 100, 40, 0.5f);
-    money.mAlpha = 123.0f;
-    Archive out;
-    out.WriteObject(&money);
-    Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
-    std::unique_ptr<MoneyNotification> back(in.ReadObjectAs<MoneyNotification>(nullptr));
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->mLines, money.mLines);
-    EXPECT_EQ(back->mLineColors[1].g, 150);
-    EXPECT_FLOAT_EQ(back->mBonusFactor, 0.5f);
-    EXPECT_FLOAT_EQ(back->mAlpha, 123.0f);
-    EXPECT_FLOAT_EQ(back->mPosition.z, 3.0f);
-    EXPECT_TRUE(in.IsAtEnd());
-
-    WordNotification words(nullptr, "Hi\\nthere", -1);
-    Archive wordsOut;
-    wordsOut.WriteObject(&words);
-    Archive wordsIn(wordsOut.GetStoredBytes().data(), static_cast<int>(wordsOut.GetStoredBytes().size()));
-    std::unique_ptr<WordNotification> wordsBack(wordsIn.ReadObjectAs<WordNotification>(nullptr));
-    ASSERT_NE(wordsBack, nullptr);
-    EXPECT_EQ(wordsBack->mLines, (std::vector<std::string>{"Hi", "there"}));
-    EXPECT_EQ(wordsBack->mDuration, words.mDuration);
-    EXPECT_EQ(wordsBack->mSpeakerId, -1);
-    EXPECT_TRUE(wordsBack->mOnTop);
-
-    // The Dynamic part, then a line count of a million in a few bytes.
-    Archive bad;
-    bad << 0 << 1000000u << 0;
-    const std::vector<uint8_t>& bytes = bad.GetStoredBytes();
-    Archive badIn(bytes.data(), static_cast<int>(bytes.size()));
-    MoneyNotification target;
-    EXPECT_THROW(target.DeSerialize(badIn), Archive::Error);
-    EXPECT_TRUE(target.mLines.empty());
 }
 
 // Words are drawn with the depth test off and back on; the global text scale

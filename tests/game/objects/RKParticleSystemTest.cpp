@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/render/QuadObject.h"
-#include "game/sim/Archive.h"
 #include "game/sim/GameTime.h"
 #include "game/objects/BlessCurseParticleSystem.h"
 #include "game/objects/BloodParticleSystem.h"
@@ -18,13 +17,6 @@ namespace
 class RKParticleSystemTest : public MarkedTime::Fixture
 {
 };
-
-std::vector<uint8_t> Stored(Serializable& object)
-{
-    Archive archive;
-    object.Serialize(archive);
-    return archive.GetStoredBytes();
-}
 } // namespace
 
 TEST_F(RKParticleSystemTest, KindsStartFromTheirTableAndNoneIsAdditive)
@@ -57,7 +49,6 @@ TEST_F(RKParticleSystemTest, KindsStartFromTheirTableAndNoneIsAdditive)
     }
     EXPECT_EQ(blood.mParticleColor.r, 130);
     EXPECT_EQ(blood.mParticleColor.a, 125);
-    EXPECT_EQ(std::string(SmokeParticleSystem::classSmokeParticleSystem.mClassName), "SmokeParticleSystem");
 }
 
 // A particle of growth 1 and life 1.5 is 1.5 big when its life ends; then it
@@ -128,92 +119,4 @@ TEST_F(RKParticleSystemTest, UpdatesFollowTheMarkedTimeAndAnEmptySystemDoesNotMo
     // Blood falls: v = -15 x 0.1, y = 10 + 0.1 v.
     EXPECT_NEAR(p.mPosition.y, 10.0f - 0.15f, 1e-5f);
     EXPECT_NEAR(p.mSize, 0.3f, 1e-5f);
-}
-
-// The stored bytes of a system with one particle in each list, written by
-// hand from the file layout.
-TEST_F(RKParticleSystemTest, SavedBytesKeepEveryParticleAndLoadBack)
-{
-    SmokeParticleSystem smoke;
-    smoke.mIndex = 3;
-    smoke.mLastUpdateTime = 0.5f;
-    smoke.mParticleColor = VX::RenderColor(1, 2, 3, 4);
-    smoke.mRemoveWhenEmpty = true;
-    smoke.AddParticle(VX::Vec3f(1, 2, 3), VX::Vec3f(4, 5, 6), 0.5f, 1.0f, 2.0f, VX::RenderColor(10, 20, 30, 40), 1,
-                      0.0f, 0.25f, 0.5f, 1.0f);
-    smoke.AddParticle(VX::Vec3f(7, 8, 9), VX::Vec3f(0, 0, 0), 0.0f, 0.0f, 0.0f, VX::RenderColor(50, 60, 70, 80), 0,
-                      0.0f, 0.0f, 1.0f, 1.0f);
-
-    std::vector<uint8_t> golden;
-    auto i32 = [&](uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            golden.push_back(uint8_t(v >> (8 * k)));
-    };
-    auto f32 = [&](float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        i32(v);
-    };
-    i32(3);
-    f32(-3.0f), f32(1.0f), f32(6.0f), f32(0.5f), i32(0), i32(1);
-    i32(2);
-    i32(1); // list 0
-    f32(7), f32(8), f32(9), f32(0), f32(0), f32(0), f32(0.0f), f32(0.0f);
-    golden.insert(golden.end(), {80, 50, 60, 70}); // alpha first
-    f32(0), f32(0), f32(1), f32(1), f32(0);
-    i32(1); // list 1
-    f32(1), f32(2), f32(3), f32(4), f32(5), f32(6), f32(0.5f), f32(1.0f);
-    golden.insert(golden.end(), {40, 10, 20, 30});
-    f32(0), f32(0.25f), f32(0.5f), f32(1), f32(2);
-    f32(1.0f);
-    golden.push_back(1);
-    golden.insert(golden.end(), {1, 2, 3, 4}); // red first
-    EXPECT_EQ(Stored(smoke), golden);
-
-    Archive in(golden.data(), static_cast<int>(golden.size()));
-    SmokeParticleSystem loaded;
-    loaded.DeSerialize(in);
-    EXPECT_EQ(Stored(loaded), golden);
-    EXPECT_EQ(loaded.mIndex, 3);
-    ASSERT_EQ(loaded.GetParticleList(1).size(), 1u);
-    EXPECT_FLOAT_EQ(loaded.GetParticleList(1).front().mAlpha, 40.0f / 255.0f);
-    // The kind's textures come from its constructor, not from the bytes.
-    EXPECT_EQ(loaded.mTextures[0], SmokeParticleSystem::sTextures[0]);
-}
-
-// Any archive may name a particle system: counts it cannot hold end the load.
-TEST_F(RKParticleSystemTest, ListAndParticleCountsTheBytesCannotHoldEndTheLoad)
-{
-    SmokeParticleSystem smoke;
-    smoke.AddParticle(VX::Vec3f(1, 2, 3), VX::Vec3f(4, 5, 6), 0.5f, 1.0f, 2.0f, VX::RenderColor(10, 20, 30, 40), 0,
-                      0.0f, 0.0f, 1.0f, 1.0f);
-    const std::vector<uint8_t> good = Stored(smoke);
-    const size_t listsAt = 4 + 6 * 4;
-    const size_t countAt = listsAt + 4;
-    struct Case
-    {
-        size_t at;
-        uint32_t value;
-        const char* what;
-    };
-    const Case cases[] = {
-        {listsAt, 3, "three lists"},
-        {listsAt, 0xFFFFFFFFu, "minus one lists"},
-        {countAt, 2, "two particles, bytes for one"},
-        {countAt, 0x40000000u, "a billion particles"},
-    };
-    for (const Case& c : cases)
-    {
-        std::vector<uint8_t> bad = good;
-        for (int k = 0; k < 4; ++k)
-            bad[c.at + size_t(k)] = uint8_t(c.value >> (8 * k));
-        Archive in(bad.data(), static_cast<int>(bad.size()));
-        SmokeParticleSystem loaded;
-        EXPECT_THROW(loaded.DeSerialize(in), Archive::Error) << c.what;
-    }
-    // Cut short inside the last particle.
-    std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(countAt + 4 + 30));
-    Archive in(cut.data(), static_cast<int>(cut.size()));
-    SmokeParticleSystem loaded;
-    EXPECT_THROW(loaded.DeSerialize(in), Archive::Error);
 }

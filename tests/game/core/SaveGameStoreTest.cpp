@@ -483,6 +483,9 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     Character* boss = mWorld->ActivateCharacter(PELNO, nullptr, false, static_cast<ECharacterType>(-1), -1);
     ASSERT_NE(boss, nullptr);
     gFamilies[0].SetCapo(boss);
+    // The name the kept harbour save holds; a boss's name is drawn, and the
+    // draw depends on the games played before.
+    boss->SetName("D. Sorrel");
     mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0] = true;
     ASSERT_TRUE(mStore.AutoSave(4, "Harbour", "harbour.png"));
     std::string refusal;

@@ -59,7 +59,9 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
     # units (they ask it whether the game is played alone); the game in play,
     # which brings up the map, the families and the players, is on top, and
     # with it the world'"'"'s load, step and digest, which make, update and read
-    # every kind of object (the world itself is declared in game/sim).
+    # every kind of object (the world itself is declared in game/sim). The
+    # saved kinds'"'"' record descriptions (game/saveload) stand with game/sim:
+    # they know the archive and plain values, and every kind reads them.
     my @gameRanks = (
       ["game/sim", 0, 1],
       ["game/saveload", 0, 1],

@@ -9,6 +9,7 @@
 #include "game/characters/Character.h"
 #include "game/core/Profile.h"
 #include "game/core/ResourceManager.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/SinglePlayerProfile.h"
 #include "game/sim/TypeNames.h"
 #include "game/sim/World.h"
@@ -416,6 +417,10 @@ int EndOfLevel(lua_State* state)
     results.mHasCapo = hero.GetCapo() != nullptr;
     results.mCapoExperience = hero.GetCapo() != nullptr ? hero.GetCapo()->GetCombatXP() : 0.0f;
     results.mBossMode = hero.GetBossMode();
+    // The men the hero's family lost on the level, for the campaign screen's
+    // deaths and the slots they block.
+    const int lost = gGameStatistics.GetStat(0, GameStatistics::CAT_MAFIOSI_LOST);
+    results.mDeadUnits = lost > 0 ? lost : 0;
     profile->EndOfLevel(level, challenge, results);
     return 0;
 }

@@ -662,7 +662,9 @@ int main(int argc, char** argv)
          ok;
     ok = WritePng(dialogs + "Dialog_NPC_TakeOver.png", DealCard({"BUY", "SHOP"}, Colour{30, 110, 50, 255})) && ok;
     ok = WritePng(dialogs + "Dialog_NPC_RETakeOver.png", DealCard({"BUY", "LAND"}, Colour{30, 90, 110, 255})) && ok;
-    ok = WritePng(dialogs + "Dialog_NPC_ADTakeOver.png", DealCard({"BUY", "GUNS"}, Colour{110, 80, 20, 255})) && ok;
+    // The arms dealer's card buys his shop, not a gun from him.
+    ok = WritePng(dialogs + "Dialog_NPC_ADTakeOver.png", DealCard({"BUY", "GUN", "SHOP"}, Colour{110, 80, 20, 255})) &&
+         ok;
 
     // The arms dealer's shop.
     const std::string shop = ui + "buy_weapons/";

@@ -51,19 +51,71 @@ local function takeable(b)
   return building.getowner(b) == nil and building.getextortioner(b) == nil
 end
 
+-- The middle of the family's safehouse, its home, on the map; nil for a
+-- family without one.
+local function homeof(f)
+  local houses = family.getownedbuildings(f)
+  local house = nil
+  local k = 0
+  while house == nil and houses ~= nil and houses[k] ~= nil do
+    if issafehouse(houses[k]) and not building.isbuildingback(houses[k]) then
+      house = houses[k]
+    end
+    k = k + 1
+  end
+  if house == nil then
+    return nil
+  end
+  local width, depth, back = building.getsizes(house)
+  if width == nil then
+    return nil
+  end
+  local x, y = building.buildingtoworld(house, width / 2, (depth + back) / 2)
+  if x == nil then
+    return nil
+  end
+  return {x = x, y = y}
+end
+
+-- The homes of the other families.
+local function rivalhomes()
+  local found = {}
+  local families = family.getfamilies()
+  local i = 0
+  while families[i] ~= nil do
+    local rival = families[i]
+    i = i + 1
+    local home = rival ~= own and homeof(rival) or nil
+    if home ~= nil then
+      found[#found + 1] = home
+    end
+  end
+  return found
+end
+
 -- The business the boss points the player at: the takeable one nearest the
--- family's capo, one guarded by a hoodlum only when no other is left (its
--- manager may refuse and send him at the capo). Ties go to the first in the
+-- family's home on its own side of the city (nearer to its home than to any
+-- other family's, whose men walk those streets), one on another family's
+-- side only when none is left on its own, and one guarded by a hoodlum (its
+-- manager may refuse and send him at the capo) only when no other is left.
+-- A family without a home counts from its capo. Ties go to the first in the
 -- order every machine lists the buildings.
 local function nexttarget()
-  local capo = family.getcapo(own)
+  local home = homeof(own)
   local cx, cy = 0, 0
-  if capo ~= nil then
-    local ok, x, y = pcall(character.getposition, capo)
-    if ok then
+  if home ~= nil then
+    cx, cy = home.x, home.y
+  else
+    local capo = family.getcapo(own)
+    local ok, x, y = false, 0, 0
+    if capo ~= nil then
+      ok, x, y = pcall(character.getposition, capo)
+    end
+    if ok and x ~= nil then
       cx, cy = x, y
     end
   end
+  local rivals = rivalhomes()
   local all = building.getbuildings()
   local best, bestscore = nil, nil
   local i = 0
@@ -77,6 +129,13 @@ local function nexttarget()
     if ok then
       local dx, dy = mx - cx, my - cy
       local score = dx * dx + dy * dy
+      for _, rival in ipairs(rivals) do
+        local rx, ry = mx - rival.x, my - rival.y
+        if rx * rx + ry * ry < dx * dx + dy * dy then
+          score = score + 100000000
+          break
+        end
+      end
       if building.gethoodlum(b) ~= nil then
         score = score + 1000000000
       end

@@ -266,6 +266,7 @@ uint32_t gStepsDigest = 0;
 // The time of the digest exchange's own work over the timed steps.
 double gDigestMs = 0.0;
 int gDigestsTaken = 0;
+double gNoteMs = 0.0;
 
 void TimeDigestExchange()
 {
@@ -277,7 +278,10 @@ void TimeDigestExchange()
     benchmark::DoNotOptimize(message.GetData());
     gDigestMs += ThreadMs() - start;
     ++gDigestsTaken;
-
+    // The digests alone, as every step between two taken ones notes them.
+    const double noteStart = ThreadMs();
+    record.Note();
+    gNoteMs += ThreadMs() - noteStart;
 }
 
 // Runs one step; its time in ms, or a negative figure when none was taken.
@@ -340,6 +344,7 @@ void BM_CrowdedCity(benchmark::State& state)
         gStepsDigest = 0;
         gDigestMs = 0.0;
         gDigestsTaken = 0;
+        gNoteMs = 0.0;
         state.ResumeTiming();
         for (int i = 0; i < kTimedSteps; ++i)
         {
@@ -378,6 +383,9 @@ void BM_CrowdedCity(benchmark::State& state)
     state.counters["digest_mean_ms"] = digest;
     state.counters["digest_share_percent"] = mean > 0.0 ? 100.0 * digest / WorldRecord::kInterval / mean : 0.0;
     state.counters["digest_interval_steps"] = WorldRecord::kInterval;
+    const double note = gDigestsTaken > 0 ? gNoteMs / gDigestsTaken : 0.0;
+    state.counters["note_mean_ms"] = note;
+    state.counters["note_share_percent"] = mean > 0.0 ? 100.0 * note / mean : 0.0;
     state.counters["bar_digest_percent"] = kDigestBarPercent;
     state.counters["bar_mean_ms"] = kMeanBarMs;
     state.counters["bar_max_ms"] = kMaxBarMs;

@@ -204,6 +204,12 @@ void World::SendMessages()
             VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, reinterpret_cast<const char*>(digest.GetData()),
                                        static_cast<unsigned int>(digest.GetSize()), false, 0);
     }
+    else
+    {
+        // The steps between keep their digests alone, for the host's search
+        // back to the step at which two worlds parted.
+        WorldRecord::Get().Note();
+    }
     if (mStepSent != nullptr)
         mStepSent();
 }

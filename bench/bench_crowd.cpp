@@ -25,7 +25,10 @@
 // WorldRecord::kInterval steps, are also taken once more after each timed
 // step, on their own: their mean, and their share of the mean step in
 // percent as every step bears it (the mean over the interval), with its bar
-// of 2 %.
+// of 2 %. So are the section digests alone that every machine notes at each
+// of the other steps, for the host's search back to the step at which two
+// worlds parted: their mean and their share of the mean step; and the share
+// of both together as every step bears them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -386,6 +389,9 @@ void BM_CrowdedCity(benchmark::State& state)
     const double note = gDigestsTaken > 0 ? gNoteMs / gDigestsTaken : 0.0;
     state.counters["note_mean_ms"] = note;
     state.counters["note_share_percent"] = mean > 0.0 ? 100.0 * note / mean : 0.0;
+    const double interval = WorldRecord::kInterval;
+    state.counters["exchange_share_percent"] =
+        mean > 0.0 ? 100.0 * (digest + note * (interval - 1.0)) / interval / mean : 0.0;
     state.counters["bar_digest_percent"] = kDigestBarPercent;
     state.counters["bar_mean_ms"] = kMeanBarMs;
     state.counters["bar_max_ms"] = kMaxBarMs;

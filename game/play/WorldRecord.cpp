@@ -588,7 +588,6 @@ void WorldRecord::Take()
     step.mStep = stepNumber;
     mLastStep = stepNumber;
     TakeWorld(taker, world);
-    Keep(stepNumber, mSections);
 
     if (mRequestedDump == stepNumber && mDumpWriter != nullptr)
     {
@@ -608,6 +607,11 @@ void WorldRecord::Note()
     Taker taker(nullptr, sections);
     TakeWorld(taker, world);
     Keep(gGameTime.GetStep(), sections);
+}
+
+void WorldRecord::NoteTaken()
+{
+    Keep(mLastStep, mSections);
 }
 
 void WorldRecord::Keep(int step, const WorldSections& sections)

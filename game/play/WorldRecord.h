@@ -49,8 +49,11 @@ public:
     // the last kNotedSteps steps: when two taken steps differ the host asks
     // for those between and names the first step that parted.
     static const int kNotedSteps = 64;
-    // Notes the digests of the world as it stands (Take notes them too).
+    // Notes the digests of the world as it stands, or those of the step last
+    // taken; a dump on demand takes the world without noting it, at a point
+    // of the step other machines do not take it at.
     void Note();
+    void NoteTaken();
     // The digests noted at the step; false when they are no longer kept.
     bool GetNoted(int step, WorldSections& sections) const;
     // The digests of the step last taken.

@@ -103,6 +103,7 @@ TEST(DesyncSessionTest, AMachineThatPartsIsReportedOnceAtTheStepWithWhatDiffersA
         ASSERT_EQ(reports.size(), 1u) << "one report:\n" << Tail(host);
         EXPECT_EQ(ReportedStep(reports[0]), c.reportedStep) << reports[0];
         EXPECT_NE(reports[0].find(c.named), std::string::npos) << reports[0];
+        EXPECT_NE(client.find(reports[0]), std::string::npos) << "the report on the other screen too:\n" << Tail(client);
         EXPECT_EQ(Count(host, "Alice_ is out of sync!"), 1u) << "one kick";
         EXPECT_NE(client.find("You went out of sync"), std::string::npos) << "the kick's reason:\n" << Tail(client);
 

@@ -723,6 +723,24 @@ TEST_F(ServerTest, ADesyncSoundsTheAlarmOnTheHostOnce)
     mCarrier->FromClient(kAlice, Contribution(4, 1, wrong));
     mCarrier->FromClient(1, Contribution(4, 1, kSync));
     EXPECT_EQ(sound.device.CountCalls(alarm), 1) << "and none for the steps after it";
+
+    // A world that parts between two compared steps sounds it once, when the
+    // search back has named the step.
+    delete mServer;
+    mServer = nullptr;
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    for (uint32_t from : {1u, kAlice})
+        mCarrier->FromClient(from, WorldDigest(32, {}));
+    mCarrier->FromClient(1, WorldDigest(48, {}));
+    mCarrier->FromClient(kAlice, WorldDigest(48, {WorldSections::CHARACTERS}));
+    EXPECT_EQ(sound.device.CountCalls(alarm), 1) << "not before the search has ended";
+    mCarrier->FromClient(1, StepDigestsAnswer(33, 15, -1, {}));
+    mCarrier->FromClient(kAlice, StepDigestsAnswer(33, 15, 40, {WorldSections::CHARACTERS}));
+    EXPECT_EQ(sound.device.CountCalls(alarm), 2);
+    mCarrier->FromClient(1, WorldDigest(64, {}));
+    mCarrier->FromClient(kAlice, WorldDigest(64, {WorldSections::CHARACTERS}));
+    EXPECT_EQ(sound.device.CountCalls(alarm), 2) << "and none for the compares after it";
 }
 
 TEST_F(ServerTest, AJoinerUnderANameASlotHoldsIsRefusedBeforeTakingASlot)

@@ -25,7 +25,10 @@
 // WorldRecord::kInterval steps, are also taken once more after each timed
 // step, on their own: their mean, and their share of the mean step in
 // percent as every step bears it (the mean over the interval), with its bar
-// of 2 %.
+// of 2 %. So are the section digests alone that every machine notes at each
+// of the other steps, for the host's search back to the step at which two
+// worlds parted: their mean and their share of the mean step; and the share
+// of both together as every step bears them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -266,6 +269,7 @@ uint32_t gStepsDigest = 0;
 // The time of the digest exchange's own work over the timed steps.
 double gDigestMs = 0.0;
 int gDigestsTaken = 0;
+double gNoteMs = 0.0;
 
 void TimeDigestExchange()
 {
@@ -277,7 +281,10 @@ void TimeDigestExchange()
     benchmark::DoNotOptimize(message.GetData());
     gDigestMs += ThreadMs() - start;
     ++gDigestsTaken;
-
+    // The digests alone, as every step between two taken ones notes them.
+    const double noteStart = ThreadMs();
+    record.Note();
+    gNoteMs += ThreadMs() - noteStart;
 }
 
 // Runs one step; its time in ms, or a negative figure when none was taken.
@@ -340,6 +347,7 @@ void BM_CrowdedCity(benchmark::State& state)
         gStepsDigest = 0;
         gDigestMs = 0.0;
         gDigestsTaken = 0;
+        gNoteMs = 0.0;
         state.ResumeTiming();
         for (int i = 0; i < kTimedSteps; ++i)
         {
@@ -378,6 +386,12 @@ void BM_CrowdedCity(benchmark::State& state)
     state.counters["digest_mean_ms"] = digest;
     state.counters["digest_share_percent"] = mean > 0.0 ? 100.0 * digest / WorldRecord::kInterval / mean : 0.0;
     state.counters["digest_interval_steps"] = WorldRecord::kInterval;
+    const double note = gDigestsTaken > 0 ? gNoteMs / gDigestsTaken : 0.0;
+    state.counters["note_mean_ms"] = note;
+    state.counters["note_share_percent"] = mean > 0.0 ? 100.0 * note / mean : 0.0;
+    const double interval = WorldRecord::kInterval;
+    state.counters["exchange_share_percent"] =
+        mean > 0.0 ? 100.0 * (digest + note * (interval - 1.0)) / interval / mean : 0.0;
     state.counters["bar_digest_percent"] = kDigestBarPercent;
     state.counters["bar_mean_ms"] = kMeanBarMs;
     state.counters["bar_max_ms"] = kMaxBarMs;

@@ -207,6 +207,23 @@ void WorldDigests()
     bytes.assign(1, 1);
     bytes.insert(bytes.end(), notice.GetData(), notice.GetData() + notice.GetSize());
     Write("desyncnotice", bytes.data(), bytes.size());
+    SessionProtocol::StepDigests steps;
+    steps.first = 33;
+    for (int i = 0; i < 15; ++i)
+    {
+        steps.held.push_back(i != 2);
+        steps.sections.push_back(sections);
+    }
+    DataPacker answer;
+    SessionProtocol::WriteStepDigests(answer, steps);
+    bytes.assign(1, 2);
+    bytes.insert(bytes.end(), answer.GetData() + 1, answer.GetData() + answer.GetSize());
+    Write("stepdigests", bytes.data(), bytes.size());
+    DataPacker query;
+    SessionProtocol::WriteDigestQuery(query, 33, 15);
+    bytes.assign(1, 3);
+    bytes.insert(bytes.end(), query.GetData(), query.GetData() + query.GetSize());
+    Write("digestquery", bytes.data(), bytes.size());
 }
 
 void Lobby()

@@ -1226,7 +1226,7 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
     const bool hostOnly = id == SessionProtocol::MSG_STEP || id == SessionProtocol::MSG_STOP ||
                           id == SessionProtocol::MSG_LOBBY || id == SessionProtocol::MSG_START_POSITION ||
                           id == SessionProtocol::MSG_READY || id == SessionProtocol::MSG_MAP ||
-                          id == SessionProtocol::MSG_DESYNC;
+                          id == SessionProtocol::MSG_DESYNC || id == SessionProtocol::MSG_DIGEST_QUERY;
     if (hostOnly && !IsFromHost(player))
     {
         // This handler's lines carry the name of the network callback that
@@ -1285,6 +1285,26 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
             else
                 WorldRecord::Get().RequestDump(step, [](int taken) { WriteWorldDump(taken); });
         }
+        break;
+    }
+    case SessionProtocol::MSG_DIGEST_QUERY:
+    {
+        // The digests this machine noted at the steps asked for, each marked
+        // whether it is still kept.
+        SessionProtocol::StepDigests answer;
+        int count = 0;
+        if (!SessionProtocol::ReadDigestQuery(data, size, answer.first, count))
+            break;
+        answer.held.assign(static_cast<size_t>(count), false);
+        answer.sections.assign(static_cast<size_t>(count), WorldSections());
+        for (int i = 0; i < count; ++i)
+            answer.held[static_cast<size_t>(i)] =
+                WorldRecord::Get().GetNoted(answer.first + i, answer.sections[static_cast<size_t>(i)]);
+        DataPacker bytes;
+        SessionProtocol::WriteStepDigests(bytes, answer);
+        if (VX::gNetwork != nullptr)
+            VX::gNetwork->SendToServer(Network::MT_GAME_DATA, reinterpret_cast<const char*>(bytes.GetData()),
+                                       static_cast<unsigned int>(bytes.GetSize()), false, 0);
         break;
     }
     case SessionProtocol::MSG_PROFILE:

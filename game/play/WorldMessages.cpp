@@ -198,11 +198,19 @@ void World::SendMessages()
     {
         WorldRecord& record = WorldRecord::Get();
         record.Take();
+        record.NoteTaken();
         DataPacker digest;
         SessionProtocol::WriteWorldDigest(digest, packet.step, record.GetSections());
         if (VX::gNetwork != nullptr)
             VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, reinterpret_cast<const char*>(digest.GetData()),
                                        static_cast<unsigned int>(digest.GetSize()), false, 0);
+    }
+    else if (VX::gNetwork != nullptr && VX::gNetwork->GetNumPlayers() > 1)
+    {
+        // The steps between keep their digests alone, for the host's search
+        // back to the step at which two worlds parted; a machine that plays
+        // alone has nobody to part from.
+        WorldRecord::Get().Note();
     }
     if (mStepSent != nullptr)
         mStepSent();

@@ -169,9 +169,11 @@ const Name kAccepted("accepted", WorldRecord::KIND_BOOL);
 class Taker
 {
 public:
-    Taker(WorldRecord::Step& step, WorldSections& sections) : mStep(step), mSections(sections)
+    // Without a step the fields are folded into the digests alone.
+    Taker(WorldRecord::Step* step, WorldSections& sections) : mStep(step), mSections(sections)
     {
-        mStep.mFields.clear();
+        if (mStep != nullptr)
+            mStep->mFields.clear();
         for (uint32_t& digest : mSections.mDigests)
             digest = 2166136261u;
         mDigest = &mSections.mDigests[0];
@@ -201,11 +203,12 @@ public:
 private:
     void Put(const Name& name, uint32_t value)
     {
-        mStep.mFields.push_back(WorldRecord::Field{value, name.mIndex});
+        if (mStep != nullptr)
+            mStep->mFields.push_back(WorldRecord::Field{value, name.mIndex});
         *mDigest = (*mDigest ^ value) * 16777619u;
     }
 
-    WorldRecord::Step& mStep;
+    WorldRecord::Step* mStep;
     WorldSections& mSections;
     uint32_t* mDigest = nullptr;
 };
@@ -399,6 +402,8 @@ void WorldRecord::Clear()
 {
     for (Step& step : mSteps)
         step.mStep = -1;
+    for (Noted& noted : mNoted)
+        noted.mStep = -1;
     mLastStep = -1;
     mNext = 0;
     mRequestedDump = -1;
@@ -426,21 +431,9 @@ bool WorldRecord::Holds(int step) const
     return Find(step) != nullptr;
 }
 
-void WorldRecord::Take()
+template <class Taker>
+void WorldRecord::TakeWorld(Taker& taker, const World* world)
 {
-    const World* world = g_pWorld;
-    if (world == nullptr)
-        return;
-    const int stepNumber = gGameTime.GetStep();
-    // A step taken again (a dump on demand) replaces its own entry.
-    Step* again = const_cast<Step*>(Find(stepNumber));
-    Step& step = again != nullptr ? *again : mSteps[mNext];
-    if (again == nullptr)
-        mNext = (mNext + 1) % kKeptSteps;
-    Taker taker(step, mSections);
-    step.mStep = stepNumber;
-    mLastStep = stepNumber;
-
     // Characters in activation order, the order every machine steps them in.
     taker.Section(WorldSections::CHARACTERS);
     taker.Object(-1);
@@ -578,6 +571,23 @@ void WorldRecord::Take()
     }
     AddScripts(taker);
     AddMissions(taker);
+}
+
+void WorldRecord::Take()
+{
+    const World* world = g_pWorld;
+    if (world == nullptr)
+        return;
+    const int stepNumber = gGameTime.GetStep();
+    // A step taken again (a dump on demand) replaces its own entry.
+    Step* again = const_cast<Step*>(Find(stepNumber));
+    Step& step = again != nullptr ? *again : mSteps[mNext];
+    if (again == nullptr)
+        mNext = (mNext + 1) % kKeptSteps;
+    Taker taker(&step, mSections);
+    step.mStep = stepNumber;
+    mLastStep = stepNumber;
+    TakeWorld(taker, world);
 
     if (mRequestedDump == stepNumber && mDumpWriter != nullptr)
     {
@@ -587,6 +597,43 @@ void WorldRecord::Take()
         writer(stepNumber);
     }
 }
+
+void WorldRecord::Note()
+{
+    const World* world = g_pWorld;
+    if (world == nullptr)
+        return;
+    WorldSections sections;
+    Taker taker(nullptr, sections);
+    TakeWorld(taker, world);
+    Keep(gGameTime.GetStep(), sections);
+}
+
+void WorldRecord::NoteTaken()
+{
+    Keep(mLastStep, mSections);
+}
+
+void WorldRecord::Keep(int step, const WorldSections& sections)
+{
+    if (step < 0)
+        return;
+    Noted& noted = mNoted[step % kNotedSteps];
+    noted.mStep = step;
+    noted.mSections = sections;
+}
+
+bool WorldRecord::GetNoted(int step, WorldSections& sections) const
+{
+    if (step < 0)
+        return false;
+    const Noted& noted = mNoted[step % kNotedSteps];
+    if (noted.mStep != step)
+        return false;
+    sections = noted.mSections;
+    return true;
+}
+
 
 bool WorldRecord::WriteDump(int stepNumber, const std::string& file, const std::string& machine) const
 {

@@ -45,6 +45,17 @@ public:
 
     // Takes the world as it stands (its clock at the step) and keeps it.
     void Take();
+    // Every step's section digests alone, without the fields, are kept for
+    // the last kNotedSteps steps: when two taken steps differ the host asks
+    // for those between and names the first step that parted.
+    static const int kNotedSteps = 64;
+    // Notes the digests of the world as it stands, or those of the step last
+    // taken; a dump on demand takes the world without noting it, at a point
+    // of the step other machines do not take it at.
+    void Note();
+    void NoteTaken();
+    // The digests noted at the step; false when they are no longer kept.
+    bool GetNoted(int step, WorldSections& sections) const;
     // The digests of the step last taken.
     const WorldSections& GetSections() const { return mSections; }
     int GetLastStep() const { return mLastStep; }
@@ -75,6 +86,16 @@ public:
     };
 
 private:
+    struct Noted
+    {
+        int32_t mStep = -1;
+        WorldSections mSections;
+    };
+    Noted mNoted[kNotedSteps];
+    void Keep(int step, const WorldSections& sections);
+    // Walks the world's fields in the order a dump lists them.
+    template <class Taker>
+    static void TakeWorld(Taker& taker, const class World* world);
     Step mSteps[kKeptSteps];
     // The entry the next step taken goes into.
     int mNext = 0;

@@ -23,11 +23,13 @@ struct WorldSections
         kCount
     };
 
-    // Every this many steps the world is taken and its digests go to the
-    // host: taking a city of 2,000 people costs about a fifth of a calm
-    // step, so every step would cost the step a fifth; one step in sixteen
-    // costs it under 2 % (bench_crowd measures it), and a world that parts
-    // without a different draw is caught within about a second of play.
+    // Every this many steps the world is taken, field by field, and its
+    // digests go to the host: taking a city of 2,000 people costs about a
+    // fifth of a calm step, one step in sixteen under 2 % of it. The steps
+    // between note their digests alone, a quarter of a taking (bench_crowd
+    // measures both), so that when two taken steps differ the host asks for
+    // those of the steps between and names the first at which the worlds
+    // parted.
     static constexpr int kInterval = 16;
     static bool IsTakenStep(int step) { return step >= 0 && step % kInterval == 0; }
     // The first step taken at or after the step.

@@ -785,6 +785,13 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
         ReceiveWorldDigest(&packet, player);
         break;
     }
+    case SessionProtocol::MSG_STEP_DIGESTS:
+    {
+        DataPacker packet;
+        packet.WriteBytes(data + 1, static_cast<int>(size - 1));
+        ReceiveStepDigests(&packet, player);
+        break;
+    }
     case SessionProtocol::MSG_STOP:
         // Only the host's own player ends or restarts the game for everyone.
         if (!IsHostPlayer(player))
@@ -1163,6 +1170,7 @@ void Server::OutOfSync(TimeStep* step)
         // A machine reported earlier has written its world once it sends the
         // step it was to write, whether its digests follow or not.
         Network::Player* contributor = step->mContributors[i];
+        FinishLateSearch(contributor, step->mStep);
         const auto kick = contributor != nullptr ? mKicksAtStep.find(contributor->id) : mKicksAtStep.end();
         if (kick != mKicksAtStep.end() && step->mStep >= kick->second)
         {
@@ -1214,13 +1222,130 @@ void Server::ForgetDigests()
     mWaitingDigests.clear();
     mOutOfSyncIds.clear();
     mKicksAtStep.clear();
+    mLastAgreed.clear();
+    mSearches.clear();
 }
 
 void Server::CompareDigests(int32_t step, Network::Player* player, const WorldSections& theirs,
                             const WorldSections& host)
 {
-    if (theirs != host)
+    if (player == nullptr)
+        return;
+    if (theirs == host)
+    {
+        auto agreed = mLastAgreed.find(player->id);
+        if (agreed == mLastAgreed.end())
+            mLastAgreed[player->id] = step;
+        else
+            agreed->second = std::max(agreed->second, step);
+        return;
+    }
+    if (mOutOfSyncIds.count(player->id) != 0 || mSearches.count(player->id) != 0)
+        return;
+    // The worlds parted at a step after the last compare that agreed: every
+    // machine has noted the digests of each step between.
+    const auto agreed = mLastAgreed.find(player->id);
+    int32_t first = agreed != mLastAgreed.end() && agreed->second < step ? agreed->second + 1
+                                                                         : step - (WorldSections::kInterval - 1);
+    first = std::max(first, std::max(step - SessionProtocol::kMaxDigestQuerySteps, 0));
+    const int count = step - first;
+    if (count <= 0)
+    {
         ReportDesync(step, player, theirs.Differences(host));
+        return;
+    }
+    DigestSearch& search = mSearches[player->id];
+    search = DigestSearch();
+    search.mCompared = step;
+    search.mWhat = theirs.Differences(host);
+    search.mFirst = first;
+    search.mCount = count;
+    // Every machine hears the query; the host takes the answers of its own
+    // machine and of the one that parted.
+    DataPacker query;
+    SessionProtocol::WriteDigestQuery(query, first, count);
+    SendToAll(query, true);
+}
+
+void Server::ReceiveStepDigests(DataPacker* packet, Network::Player* player)
+{
+    if (mIntakeState != -1 || packet == nullptr || VX::gNetwork == nullptr || !IsParticipant(player))
+        return;
+    SessionProtocol::StepDigests digests;
+    if (!SessionProtocol::ReadStepDigests(*packet, digests))
+    {
+        VX::System::CPrint("Server::ReceiveStepDigests(): broken step digests from %s dropped", player->nick.c_str());
+        return;
+    }
+    const int count = static_cast<int>(digests.sections.size());
+    std::vector<uint32_t> finished;
+    for (auto& entry : mSearches)
+    {
+        DigestSearch& search = entry.second;
+        // Only the steps asked for, from a machine asked.
+        if (digests.first != search.mFirst || count != search.mCount)
+            continue;
+        if (IsHostPlayer(player) && !search.mHostIn)
+        {
+            search.mHost = digests;
+            search.mHostIn = true;
+        }
+        else if (entry.first == player->id && !search.mTheirsIn)
+        {
+            search.mTheirs = digests;
+            search.mTheirsIn = true;
+        }
+        if (search.mHostIn && search.mTheirsIn)
+            finished.push_back(entry.first);
+    }
+    for (uint32_t id : finished)
+        FinishSearch(id);
+}
+
+void Server::FinishSearch(uint32_t id)
+{
+    const auto found = mSearches.find(id);
+    if (found == mSearches.end())
+        return;
+    const DigestSearch search = found->second;
+    mSearches.erase(found);
+    int32_t step = search.mCompared;
+    std::string what = search.mWhat;
+    if (search.mHostIn && search.mTheirsIn)
+    {
+        for (int i = 0; i < search.mCount; ++i)
+        {
+            const size_t at = static_cast<size_t>(i);
+            // A step either machine no longer keeps tells nothing.
+            if (!search.mHost.held[at] || !search.mTheirs.held[at])
+                continue;
+            if (search.mHost.sections[at] != search.mTheirs.sections[at])
+            {
+                step = search.mFirst + i;
+                what = search.mTheirs.sections[at].Differences(search.mHost.sections[at]);
+                break;
+            }
+        }
+    }
+    Network::Player* player = VX::gNetwork != nullptr ? VX::gNetwork->GetPlayer(id) : nullptr;
+    ReportDesync(step, player, what);
+    // The machine has sent the compared step, so it holds the world the
+    // notice asks for: it goes now.
+    const auto kick = mKicksAtStep.find(id);
+    if (kick != mKicksAtStep.end() && kick->second <= search.mCompared)
+    {
+        mKicksAtStep.erase(kick);
+        PlayerOutOfSync(player);
+    }
+}
+
+void Server::FinishLateSearch(Network::Player* player, int32_t step)
+{
+    if (player == nullptr)
+        return;
+    const auto found = mSearches.find(player->id);
+    if (found != mSearches.end() && step >= found->second.mCompared + kSearchSteps)
+        FinishSearch(player->id);
 }
 
 void Server::ReceiveWorldDigest(DataPacker* packet, Network::Player* player)
@@ -1255,6 +1380,7 @@ void Server::ReceiveWorldDigest(DataPacker* packet, Network::Player* player)
         else
             mWaitingDigests[{step, player->id}] = sections;
     }
+    FinishLateSearch(player, step);
     // A machine reported between two taken steps has now written its world.
     const auto kick = mKicksAtStep.find(player->id);
     if (kick != mKicksAtStep.end() && step >= kick->second)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Network.h"
+#include "game/core/session/SessionProtocol.h"
 #include "game/sim/WorldSections.h"
 
 class DataPacker;
@@ -119,12 +120,18 @@ public:
     // A machine's world digests of a step (message 20, the bytes after the
     // id): compared with the host's own of that step once both are in.
     void ReceiveWorldDigest(DataPacker* packet, VX::Network::Player* player);
+    // A machine's answer to the host's digest query (message 23, the bytes
+    // after the id): taken only from a machine asked, for the steps asked.
+    void ReceiveStepDigests(DataPacker* packet, VX::Network::Player* player);
     // One report per machine and game: the chat line to everyone naming the
     // step, the machine's player and what differs, the alarm, the notice
     // that has every machine write its world out at the first step taken
     // from there on (WorldSections::kInterval), and the kick once the machine
     // has reached that step.
     void ReportDesync(int step, VX::Network::Player* player, const std::string& what);
+    // How many steps after the compared one a machine's answer may take
+    // before the compared step is reported instead.
+    static constexpr int kSearchSteps = 2 * WorldSections::kInterval;
 
     const std::list<TimeStep*>& GetOpenSteps() const { return mOpenSteps; }
     int GetIntakeState() const { return mIntakeState; }
@@ -226,6 +233,31 @@ private:
     // is kicked once it has sent the next one, so that every machine writes
     // the world of that step: the transport id and the step.
     std::map<uint32_t, int32_t> mKicksAtStep;
+    // The last compared step at which each machine's world was the host's,
+    // by transport id.
+    std::map<uint32_t, int32_t> mLastAgreed;
+    // The search back from a compared step whose digests differ to the first
+    // step between at which they do: the host's own machine and the machine
+    // that parted are asked for the digests of those steps, and the first
+    // step whose digests differ is reported once both answers are in.
+    struct DigestSearch
+    {
+        int32_t mCompared = 0;
+        std::string mWhat;
+        int32_t mFirst = 0;
+        int mCount = 0;
+        bool mHostIn = false;
+        bool mTheirsIn = false;
+        SessionProtocol::StepDigests mHost;
+        SessionProtocol::StepDigests mTheirs;
+    };
+    std::map<uint32_t, DigestSearch> mSearches;
+    // Reports the search's machine at the first step whose digests differ,
+    // or at the compared step when no answer names an earlier one.
+    void FinishSearch(uint32_t id);
+    // A search whose answers have not come by kSearchSteps after its compared
+    // step reports the compared step.
+    void FinishLateSearch(VX::Network::Player* player, int32_t step);
     void ForgetDigests();
     void CompareDigests(int32_t step, VX::Network::Player* player, const WorldSections& theirs,
                         const WorldSections& host);

@@ -1,6 +1,7 @@
 #include "game/core/session/SessionProtocol.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/IniFile.h"
@@ -405,6 +406,63 @@ bool ReadWorldDigest(DataPacker& in, int32_t& step, WorldSections& sections)
         return false;
     for (uint32_t& digest : sections.mDigests)
         digest = static_cast<uint32_t>(in.ReadInt());
+    return !in.HasFailed();
+}
+
+void WriteDigestQuery(DataPacker& out, int32_t first, int count)
+{
+    out.WriteByte(MSG_DIGEST_QUERY);
+    out.WriteInt(first);
+    out.WriteByte(static_cast<uint8_t>(count));
+}
+
+bool ReadDigestQuery(const char* data, unsigned int size, int32_t& first, int& count)
+{
+    if (data == nullptr || size != 6 || static_cast<uint8_t>(data[0]) != MSG_DIGEST_QUERY)
+        return false;
+    DataPacker in;
+    in.WriteBytes(data + 1, 5);
+    first = in.ReadInt();
+    count = in.ReadByte();
+    return !in.HasFailed() && first >= 0 && count >= 1 && count <= kMaxDigestQuerySteps &&
+           first <= INT32_MAX - count;
+}
+
+void WriteStepDigests(DataPacker& out, const StepDigests& digests)
+{
+    out.WriteByte(MSG_STEP_DIGESTS);
+    out.WriteInt(digests.first);
+    out.WriteByte(static_cast<uint8_t>(digests.sections.size()));
+    out.WriteByte(static_cast<uint8_t>(WorldSections::kCount));
+    for (size_t i = 0; i < digests.sections.size(); ++i)
+    {
+        out.WriteByte(i < digests.held.size() && digests.held[i] ? 1 : 0);
+        for (uint32_t digest : digests.sections[i].mDigests)
+            out.WriteInt(static_cast<int32_t>(digest));
+    }
+}
+
+bool ReadStepDigests(DataPacker& in, StepDigests& digests)
+{
+    if (in.GetBytesLeft() < 4 + 1 + 1)
+        return false;
+    digests.first = in.ReadInt();
+    const int count = in.ReadByte();
+    if (count < 1 || count > kMaxDigestQuerySteps || digests.first < 0 || digests.first > INT32_MAX - count)
+        return false;
+    if (in.ReadByte() != WorldSections::kCount || in.GetBytesLeft() != count * (1 + 4 * WorldSections::kCount))
+        return false;
+    digests.held.assign(static_cast<size_t>(count), false);
+    digests.sections.assign(static_cast<size_t>(count), WorldSections());
+    for (int i = 0; i < count; ++i)
+    {
+        const int held = in.ReadByte();
+        if (held != 0 && held != 1)
+            return false;
+        digests.held[static_cast<size_t>(i)] = held == 1;
+        for (uint32_t& digest : digests.sections[static_cast<size_t>(i)].mDigests)
+            digest = static_cast<uint32_t>(in.ReadInt());
+    }
     return !in.HasFailed();
 }
 

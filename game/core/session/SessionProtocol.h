@@ -35,8 +35,19 @@ enum EMessageId
     MSG_WORLD_DIGEST = 20,
     // H to all, sync: int32 step. A machine went out of sync at that step:
     // every machine writes its world of that step out.
-    MSG_DESYNC = 21
+    MSG_DESYNC = 21,
+    // H to C: int32 first step, uint8 count (1 to kMaxDigestQuerySteps). The
+    // world digests of two compared steps differ: the host asks for those of
+    // the steps between.
+    MSG_DIGEST_QUERY = 22,
+    // C to H, the answer: int32 first step, uint8 count, uint8 sections, then
+    // for each step uint8 held (0 or 1) and sections uint32 digests.
+    MSG_STEP_DIGESTS = 23
 };
+
+// The most steps one digest query asks for: those between two compared
+// steps, and as many again should a compare's digests have been lost.
+const int kMaxDigestQuerySteps = 2 * WorldSections::kInterval;
 
 const int kNumSlots = 8;
 const int kNumSyncValues = 6;
@@ -181,6 +192,22 @@ void WriteWorldDigest(DataPacker& out, int32_t step, const WorldSections& sectio
 // The bytes after the id; false unless they hold exactly one digest for each
 // section this program knows.
 bool ReadWorldDigest(DataPacker& in, int32_t& step, WorldSections& sections);
+// The host's query for the digests of count steps from the first, and a
+// machine's answer: one entry per step, held false where the machine no
+// longer keeps that step's digests.
+struct StepDigests
+{
+    int32_t first = 0;
+    std::vector<bool> held;
+    std::vector<WorldSections> sections;
+};
+void WriteDigestQuery(DataPacker& out, int32_t first, int count);
+bool ReadDigestQuery(const char* data, unsigned int size, int32_t& first, int& count);
+void WriteStepDigests(DataPacker& out, const StepDigests& digests);
+// The bytes after the id; false unless the count is 1 to
+// kMaxDigestQuerySteps, the sections are this program's, every held byte is
+// 0 or 1 and the bytes end with the last step.
+bool ReadStepDigests(DataPacker& in, StepDigests& digests);
 void WriteDesyncNotice(DataPacker& out, int32_t step);
 bool ReadDesyncNotice(const char* data, unsigned int size, int32_t& step);
 

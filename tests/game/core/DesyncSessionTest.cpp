@@ -17,6 +17,8 @@ const int kSteps = 100;
 const int kDisturbedStep = 40;
 // The first step after it whose world every machine takes and compares.
 const int kNextTaken = (kDisturbedStep / WorldSections::kInterval + 1) * WorldSections::kInterval;
+// A move just before a compared step: the steps between show nothing.
+const int kLateMove = kNextTaken - 1;
 
 size_t Count(const std::string& text, const std::string& what)
 {
@@ -56,16 +58,19 @@ std::string RunTool(const std::string& a, const std::string& b, int* status)
 // differently: an extra draw of a generator, or a character 0.001 off. The
 // host reports it once, at the step the worlds parted, with the player and
 // what differs, and kicks that machine; both machines write their world of
-// that step, and the comparison tool names what differs first.
+// the first compared step from there on, and the comparison tool names what
+// differs first. A move between two compared steps is found by the host's
+// search back through the digests every machine notes at every step.
 TEST(DesyncSessionTest, AMachineThatPartsIsReportedOnceAtTheStepWithWhatDiffersAndBothWorldsAreWritten)
 {
     struct Case
     {
         const char* disturbance;
+        int disturbedStep;
         const char* named;
         // The step the report must name: the disturbance comes after the
-        // step's own contribution, so the next step's values show a draw, and
-        // the next step whose world is compared shows a move.
+        // step's own contribution, so the next step's values and digests
+        // show it.
         int reportedStep;
         // The step whose world both machines write: the first they take from
         // the reported one on.
@@ -73,17 +78,18 @@ TEST(DesyncSessionTest, AMachineThatPartsIsReportedOnceAtTheStepWithWhatDiffersA
         // A line the tool prints for the two dumps.
         const char* difference;
     } cases[] = {
-        {"draw", "Alice_ differs in gRandomCharacters [random# 1]", kDisturbedStep + 1, kNextTaken,
+        {"draw", kDisturbedStep, "Alice_ differs in gRandomCharacters [random# 1]", kDisturbedStep + 1, kNextTaken,
          "gRandomCharacters 1 word 0: "},
-        {"move", "Alice_ differs in characters", kNextTaken, kNextTaken, "characters "},
+        {"move", kDisturbedStep, "Alice_ differs in characters", kDisturbedStep + 1, kNextTaken, "characters "},
+        {"move", kLateMove, "Alice_ differs in characters", kNextTaken, kNextTaken, "characters "},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.disturbance);
-        TestSupport::TempFolder folder(std::string("desync_") + c.disturbance);
+        SCOPED_TRACE(std::string(c.disturbance) + "@" + std::to_string(c.disturbedStep));
+        TestSupport::TempFolder folder(std::string("desync_") + c.disturbance + std::to_string(c.disturbedStep));
         // The game's data beside the machines, for the texts they show.
         SessionTest::PrepareCityFolder();
-        const std::string disturb = std::string(" disturb=") + c.disturbance + "@" + std::to_string(kDisturbedStep);
+        const std::string disturb = std::string(" disturb=") + c.disturbance + "@" + std::to_string(c.disturbedStep);
         // The joiner names itself before and after it connects: the carrier
         // makes the second name unique as "Alice_".
         SessionTest::PeerRun run = SessionTest::RunPeers(
@@ -91,12 +97,13 @@ TEST(DesyncSessionTest, AMachineThatPartsIsReportedOnceAtTheStepWithWhatDiffersA
         const std::string& host = run.output[0];
         const std::string& client = run.output[1];
         ASSERT_EQ(run.status[0], 0) << "the host plays on:\n" << Tail(host);
-        ASSERT_NE(client.find("DISTURBED " + std::to_string(kDisturbedStep)), std::string::npos) << Tail(client);
+        ASSERT_NE(client.find("DISTURBED " + std::to_string(c.disturbedStep)), std::string::npos) << Tail(client);
 
         const std::vector<std::string> reports = Reports(host);
         ASSERT_EQ(reports.size(), 1u) << "one report:\n" << Tail(host);
         EXPECT_EQ(ReportedStep(reports[0]), c.reportedStep) << reports[0];
         EXPECT_NE(reports[0].find(c.named), std::string::npos) << reports[0];
+        EXPECT_NE(client.find(reports[0]), std::string::npos) << "the report on the other screen too:\n" << Tail(client);
         EXPECT_EQ(Count(host, "Alice_ is out of sync!"), 1u) << "one kick";
         EXPECT_NE(client.find("You went out of sync"), std::string::npos) << "the kick's reason:\n" << Tail(client);
 

@@ -1,5 +1,7 @@
 #include "tests/game/core/SessionTestSupport.h"
 
+#include <functional>
+
 #include "engine/core/Sound.h"
 #include "game/core/SoundCuePlayer.h"
 #include "platform/sound/RecordingSoundDevice.h"
@@ -443,22 +445,56 @@ TEST_F(ServerTest, ADesyncIsNamedWithItsStepPlayerAndGeneratorsOnceAndTheClientI
     EXPECT_EQ(mCarrier->mKicks[0].id, kAlice);
 }
 
+// A step's section digests: the same for every step, those of the sections
+// named changed.
+WorldSections Sections(std::initializer_list<int> changed)
+{
+    WorldSections sections;
+    for (int i = 0; i < WorldSections::kCount; ++i)
+        sections.mDigests[i] = 1000u + static_cast<uint32_t>(i);
+    for (int section : changed)
+        sections.mDigests[section] += 1u;
+    return sections;
+}
+
+std::vector<char> Bytes(const DataPacker& packet)
+{
+    const char* bytes = reinterpret_cast<const char*>(packet.GetData());
+    return std::vector<char>(bytes, bytes + packet.GetSize());
+}
+
+std::vector<char> WorldDigest(int step, std::initializer_list<int> changed)
+{
+    DataPacker packet;
+    SessionProtocol::WriteWorldDigest(packet, step, Sections(changed));
+    return Bytes(packet);
+}
+
+// A machine's answer to a digest query: count steps from the first, alike
+// but for the one step given, whose sections are changed; the steps before
+// the first held one are no longer kept.
+std::vector<char> StepDigestsAnswer(int first, int count, int changedStep, std::initializer_list<int> changed,
+                                    int firstHeld = 0)
+{
+    SessionProtocol::StepDigests digests;
+    digests.first = first;
+    for (int step = first; step < first + count; ++step)
+    {
+        digests.held.push_back(step >= firstHeld);
+        digests.sections.push_back(step == changedStep ? Sections(changed) : Sections({}));
+    }
+    DataPacker packet;
+    SessionProtocol::WriteStepDigests(packet, digests);
+    return Bytes(packet);
+}
+
 // The worlds themselves: each machine's digests of a step beside its
 // contribution, compared with the host's whichever comes first; a machine
-// whose world differs is reported with the sections that differ.
+// whose world differs is reported with the sections that differ (here no
+// step between shows what differs, so the compared step is reported).
 TEST_F(ServerTest, WorldDigestsThatDifferFromTheHostsAreReportedWithTheirSections)
 {
-    auto digest = [](int step, std::initializer_list<int> changed) {
-        WorldSections sections;
-        for (int i = 0; i < WorldSections::kCount; ++i)
-            sections.mDigests[i] = 1000u + static_cast<uint32_t>(i);
-        for (int section : changed)
-            sections.mDigests[section] += 1u;
-        DataPacker packet;
-        SessionProtocol::WriteWorldDigest(packet, step, sections);
-        const char* bytes = reinterpret_cast<const char*>(packet.GetData());
-        return std::vector<char>(bytes, bytes + packet.GetSize());
-    };
+    auto digest = [](int step, std::initializer_list<int> changed) { return WorldDigest(step, changed); };
     struct Case
     {
         const char* name;
@@ -484,6 +520,10 @@ TEST_F(ServerTest, WorldDigestsThatDifferFromTheHostsAreReportedWithTheirSection
         const std::vector<char> alice = digest(32, c.changed);
         mCarrier->FromClient(c.hostFirst ? 1 : kAlice, c.hostFirst ? host : alice);
         mCarrier->FromClient(c.hostFirst ? kAlice : 1, c.hostFirst ? alice : host);
+        // The steps between, alike on both machines.
+        const int first = 32 - WorldSections::kInterval + 1;
+        mCarrier->FromClient(kAlice, StepDigestsAnswer(first, WorldSections::kInterval - 1, -1, {}));
+        mCarrier->FromClient(1, StepDigestsAnswer(first, WorldSections::kInterval - 1, -1, {}));
         // A second step that differs as well adds nothing.
         mCarrier->FromClient(1, digest(48, {}));
         mCarrier->FromClient(kAlice, digest(48, c.changed));
@@ -505,6 +545,153 @@ TEST_F(ServerTest, WorldDigestsThatDifferFromTheHostsAreReportedWithTheirSection
     mCarrier->FromClient(kAlice, shortened);
     EXPECT_TRUE(mCarrier->ChatLines().empty());
     EXPECT_TRUE(mCarrier->mKicks.empty());
+}
+
+// Two compared steps' digests differ: the host asks every machine for the
+// digests of the steps between, takes the answers of its own machine and of
+// the one that parted, for the steps it asked, and reports the first step
+// whose digests differ.
+TEST_F(ServerTest, TheSearchBackFromACompareThatDiffersNamesTheFirstStepThatDiffers)
+{
+    const int kFirst = 33;
+    const int kCount = WorldSections::kInterval - 1;
+    const int kCompared = 48;
+    struct Answer
+    {
+        uint32_t from;
+        std::vector<char> bytes;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Answer> answers;
+        // Contributions of both machines up to this step after the answers.
+        int playedTo;
+        const char* line; // empty: no report yet
+    } cases[] = {
+        {"the first step that differs",
+         {{kAlice, StepDigestsAnswer(kFirst, kCount, 41, {WorldSections::CHARACTERS, WorldSections::OBJECTS})},
+          {1, StepDigestsAnswer(kFirst, kCount, -1, {})}},
+         0, "Network out of sync at timestep: 41: Alice differs in characters, objects"},
+        {"the host's answer first",
+         {{1, StepDigestsAnswer(kFirst, kCount, -1, {})},
+          {kAlice, StepDigestsAnswer(kFirst, kCount, 35, {WorldSections::MISSIONS})}},
+         0, "Network out of sync at timestep: 35: Alice differs in missions"},
+        {"steps one machine no longer keeps tell nothing",
+         {{kAlice, StepDigestsAnswer(kFirst, kCount, 36, {WorldSections::VEHICLES}, 40)},
+          {1, StepDigestsAnswer(kFirst, kCount, -1, {})}},
+         0, "Network out of sync at timestep: 48: Alice differs in characters"},
+        {"a machine not asked is not heard",
+         {{kBob, StepDigestsAnswer(kFirst, kCount, 41, {WorldSections::CHARACTERS})},
+          {1, StepDigestsAnswer(kFirst, kCount, -1, {})}},
+         0, ""},
+        {"steps not asked for are not heard",
+         {{kAlice, StepDigestsAnswer(kFirst + 1, kCount - 1, 41, {WorldSections::CHARACTERS})},
+          {1, StepDigestsAnswer(kFirst + 1, kCount - 1, -1, {})}},
+         0, ""},
+        {"an answer that never comes: the compared step, some steps on",
+         {{1, StepDigestsAnswer(kFirst, kCount, -1, {})}},
+         kCompared + Server::kSearchSteps, "Network out of sync at timestep: 48: Alice differs in characters"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HostForClients();
+        Join(kAlice, "Alice", false);
+        Join(kBob, "Bob", false);
+        mCarrier->mSent.clear();
+        // Alike at 32, apart at 48.
+        for (uint32_t from : {1u, kAlice, kBob})
+            mCarrier->FromClient(from, WorldDigest(32, {}));
+        for (uint32_t from : {1u, kBob})
+            mCarrier->FromClient(from, WorldDigest(kCompared, {}));
+        mCarrier->FromClient(kAlice, WorldDigest(kCompared, {WorldSections::CHARACTERS}));
+        EXPECT_TRUE(mCarrier->ChatLines().empty()) << "not before the steps between are compared";
+        const std::vector<std::vector<char>> queries = mCarrier->SentToAll(SessionProtocol::MSG_DIGEST_QUERY);
+        ASSERT_EQ(queries.size(), 1u);
+        int32_t first = -1;
+        int count = -1;
+        ASSERT_TRUE(SessionProtocol::ReadDigestQuery(queries[0].data(), static_cast<unsigned int>(queries[0].size()),
+                                                     first, count));
+        EXPECT_EQ(first, kFirst);
+        EXPECT_EQ(count, kCount);
+        for (const Answer& answer : c.answers)
+            mCarrier->FromClient(answer.from, answer.bytes);
+        for (int step = kCompared + 1; step <= c.playedTo; ++step)
+        {
+            for (uint32_t from : {1u, kAlice, kBob})
+                mCarrier->FromClient(from, Contribution(step, 1, kSync));
+        }
+        const std::string expected = c.line;
+        EXPECT_EQ(mCarrier->ChatLines(), expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+        EXPECT_EQ(mCarrier->SentToAll(SessionProtocol::MSG_DESYNC).size(), expected.empty() ? 0u : 1u);
+        // Alice has sent the compared step, whose world the notice has every
+        // machine write: she is kicked with the report.
+        EXPECT_EQ(KicksWith("You went out of sync"), expected.empty() ? 0 : 1);
+        delete mServer;
+        mServer = nullptr;
+        mCarrier->mKicks.clear();
+    }
+}
+
+// A digest answer is bounded: its count, its sections and its held bytes are
+// checked before anything of it is used.
+TEST(StepDigestsTest, AnAnswerIsReadOnlyWhenItsCountsAndBytesHold)
+{
+    SessionProtocol::StepDigests digests;
+    digests.first = 100;
+    digests.held = {true, false, true};
+    digests.sections = {Sections({}), Sections({WorldSections::BUILDINGS}), Sections({WorldSections::SCRIPTS})};
+    DataPacker packet;
+    SessionProtocol::WriteStepDigests(packet, digests);
+    const std::vector<char> good = Bytes(packet);
+    const size_t kHeader = 1 + 4;
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::vector<char>&)> change;
+        bool read;
+    } cases[] = {
+        {"as written", [](std::vector<char>&) {}, true},
+        {"a byte short", [](std::vector<char>& b) { b.pop_back(); }, false},
+        {"a byte over", [](std::vector<char>& b) { b.push_back(0); }, false},
+        {"no steps", [&](std::vector<char>& b) { b[kHeader] = 0; }, false},
+        {"more steps than a query asks", [&](std::vector<char>& b) {
+             b[kHeader] = static_cast<char>(SessionProtocol::kMaxDigestQuerySteps + 1); }, false},
+        {"another count of sections", [&](std::vector<char>& b) { b[kHeader + 1] = WorldSections::kCount - 1; }, false},
+        {"a held byte of 2", [&](std::vector<char>& b) { b[kHeader + 2] = 2; }, false},
+        {"a first step below 0", [&](std::vector<char>& b) { b[1] = b[2] = b[3] = b[4] = static_cast<char>(0xff); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<char> bytes = good;
+        c.change(bytes);
+        DataPacker in;
+        in.WriteBytes(bytes.data() + 1, static_cast<int>(bytes.size() - 1));
+        SessionProtocol::StepDigests read;
+        ASSERT_EQ(SessionProtocol::ReadStepDigests(in, read), c.read);
+        if (!c.read)
+            continue;
+        EXPECT_EQ(read.first, 100);
+        EXPECT_EQ(read.held, digests.held);
+        ASSERT_EQ(read.sections.size(), 3u);
+        EXPECT_EQ(read.sections[1].Differences(read.sections[0]), "buildings");
+        EXPECT_EQ(read.sections[2].Differences(read.sections[0]), "scripts");
+    }
+    // A query asks for 1 to kMaxDigestQuerySteps steps from a step of 0 or more.
+    for (const auto& query : std::vector<std::pair<int32_t, int>>{{0, 1}, {16, 15}, {-1, 5}, {5, 0},
+                                                                  {5, SessionProtocol::kMaxDigestQuerySteps + 1}})
+    {
+        DataPacker out;
+        SessionProtocol::WriteDigestQuery(out, query.first, query.second);
+        const std::vector<char> bytes = Bytes(out);
+        int32_t first = 0;
+        int count = 0;
+        const bool good = query.first >= 0 && query.second >= 1 && query.second <= SessionProtocol::kMaxDigestQuerySteps;
+        EXPECT_EQ(SessionProtocol::ReadDigestQuery(bytes.data(), static_cast<unsigned int>(bytes.size()), first, count), good)
+            << query.first << " " << query.second;
+    }
 }
 
 TEST_F(ServerTest, ADesyncSoundsTheAlarmOnTheHostOnce)
@@ -536,6 +723,24 @@ TEST_F(ServerTest, ADesyncSoundsTheAlarmOnTheHostOnce)
     mCarrier->FromClient(kAlice, Contribution(4, 1, wrong));
     mCarrier->FromClient(1, Contribution(4, 1, kSync));
     EXPECT_EQ(sound.device.CountCalls(alarm), 1) << "and none for the steps after it";
+
+    // A world that parts between two compared steps sounds it once, when the
+    // search back has named the step.
+    delete mServer;
+    mServer = nullptr;
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    for (uint32_t from : {1u, kAlice})
+        mCarrier->FromClient(from, WorldDigest(32, {}));
+    mCarrier->FromClient(1, WorldDigest(48, {}));
+    mCarrier->FromClient(kAlice, WorldDigest(48, {WorldSections::CHARACTERS}));
+    EXPECT_EQ(sound.device.CountCalls(alarm), 1) << "not before the search has ended";
+    mCarrier->FromClient(1, StepDigestsAnswer(33, 15, -1, {}));
+    mCarrier->FromClient(kAlice, StepDigestsAnswer(33, 15, 40, {WorldSections::CHARACTERS}));
+    EXPECT_EQ(sound.device.CountCalls(alarm), 2);
+    mCarrier->FromClient(1, WorldDigest(64, {}));
+    mCarrier->FromClient(kAlice, WorldDigest(64, {WorldSections::CHARACTERS}));
+    EXPECT_EQ(sound.device.CountCalls(alarm), 2) << "and none for the compares after it";
 }
 
 TEST_F(ServerTest, AJoinerUnderANameASlotHoldsIsRefusedBeforeTakingASlot)

@@ -73,8 +73,10 @@
 #include "game/sim/GameTime.h"
 #include "game/core/Profile.h"
 #include "game/sim/World.h"
+#include "game/characters/Character.h"
 #include "game/families/Family.h"
 #include "game/players/LocalPlayer.h"
+#include "game/core/Player.h"
 #include "game/play/Game.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/MenuDriver.h"
@@ -210,8 +212,10 @@ enum class Ending
 const char* const kEndingMap = "Custom/ending/map.ini";
 // The dropping player's program dies this many steps into the game.
 const int kDropAfterSteps = 60;
-// The host plays this many steps on after it showed who left.
-const int kStepsAfterDrop = 100;
+// The host plays this many steps on after it showed who left (after=).
+int gStepsAfterDrop = 100;
+// The host's clock runs this many times as fast once it plays alone (fast=).
+float gSpeedAlone = 1.0f;
 
 int EndingMapIndex()
 {
@@ -412,8 +416,50 @@ void HostEnding(MenuDriver& driver, Ending ending)
         const std::string line = ShownLine(name + " left the game");
         TestSupport::WriteFile("left.txt", line.empty() ? ShownLine(name + " was kicked") : line);
         Signal("seen");
+        // Alone, the host waits on no one: its clock may run ahead.
+        if (gSpeedAlone > 1.0f)
+            gGameTime.SetSpeed(gSpeedAlone);
     });
-    driver.WaitFor("the game going on", []() { return g_pWorld->IsRunning() && gGameTime.GetStep() >= shownAt + kStepsAfterDrop; });
+    // Every line the screen shows meanwhile goes to "shown.txt".
+    static std::string shown;
+    driver.WaitFor("the game going on", []() {
+        const std::deque<OnScreenMessageList::Line>* lines = OnScreenMessageList::GetLines();
+        if (lines != nullptr)
+            for (const OnScreenMessageList::Line& line : *lines)
+                if (shown.find(line.mText + "\n") == std::string::npos)
+                    shown += line.mText + "\n";
+        return !g_pWorld->IsRunning() || gGameTime.GetStep() >= shownAt + gStepsAfterDrop;
+    });
+    // Still undecided, the host's boss walks where it is sent.
+    static VX::Vec2f from;
+    static int sentAt = -1;
+    driver.Do("note the result, send the boss a few steps on", []() {
+        TestSupport::WriteFile("shown.txt", shown);
+        const int slot = g_pWorld->GetLocalSlot();
+        Family* family = slot >= 0 && slot < Family::kNumFamilies ? &gFamilies[slot] : nullptr;
+        Character* boss = family != nullptr ? family->GetCapo() : nullptr;
+        TestSupport::WriteFile("result.txt", std::to_string(family != nullptr ? family->GetResult() : -1) + " " +
+                                                 std::to_string(gGameTime.GetStep()) + " " +
+                                                 (g_pWorld->IsRunning() ? "running" : "stopped"));
+        if (boss == nullptr)
+            return;
+        from = VX::Vec2f(boss->GetPosX(), boss->GetPosY());
+        sentAt = gGameTime.GetStep();
+        g_pWorld->GetPlayer(slot)->GetCharacterSender().SendMoveTo(boss->GetID(), VX::Vec2f(from.x + 3.0f, from.y), 0);
+    });
+    driver.WaitFor("the boss walked", []() {
+        const int slot = g_pWorld->GetLocalSlot();
+        Character* boss = slot >= 0 && slot < Family::kNumFamilies ? gFamilies[slot].GetCapo() : nullptr;
+        if (boss == nullptr || sentAt < 0)
+            return false;
+        const float dx = boss->GetPosX() - from.x;
+        const float dy = boss->GetPosY() - from.y;
+        if (dx * dx + dy * dy < 1.0f)
+            return false;
+        TestSupport::WriteFile("walked.txt", std::to_string(gGameTime.GetStep() - sentAt));
+        return true;
+    });
+    driver.Do("back to the usual clock", []() { gGameTime.SetSpeed(1.0f); });
     LeaveThroughTheMenu(driver, "End Game");
     driver.Do("note the ending, then quit", []() {
         WriteEnding();
@@ -854,6 +900,10 @@ int main(int argc, char** argv)
     if (!Option(argc, argv, "how=").empty())
         gDropHow = Option(argc, argv, "how=");
     gOnline = Flag(argc, argv, "online");
+    if (!Option(argc, argv, "after=").empty())
+        gStepsAfterDrop = std::atoi(Option(argc, argv, "after=").c_str());
+    if (!Option(argc, argv, "fast=").empty())
+        gSpeedAlone = static_cast<float>(std::atof(Option(argc, argv, "fast=").c_str()));
     if (gOnline && Option(argc, argv, "how=").empty())
         gDropHow = "quit";
     // Before the program reads it.

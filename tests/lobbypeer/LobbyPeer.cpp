@@ -30,7 +30,14 @@
 // a while into the game the player goes (kill: its program dies; quit: it
 // leaves through the in-game menu's "Leave Game"; kick: the host kicks it
 // from its console); the host plays on, shows who left and why, writes that
-// line to "left.txt", and ends the game through the in-game menu.
+// line to "left.txt", and ends the game through the in-game menu. Before
+// the start the player waits until the set-up's ranking holds both players
+// and writes its names to "ranking.txt". after=<steps>: the host plays that
+// many steps on after the drop (100 without it), then sends its boss a few
+// steps on and waits until he walks; fast=<speed>: the host's clock runs
+// that many times as fast once it plays alone. The host writes its family's
+// result, the step and whether the world still runs to "result.txt", and
+// every line its screen showed after the drop to "shown.txt".
 // hostkill: the host's program dies instead; the player, back at the menus,
 // writes the box it is shown to "notice.txt", answers it and quits.
 //   lobbypeer host|join <signals> ... online [how=quit|kill] [query=<port>]
@@ -832,6 +839,18 @@ void JoinScript(MenuDriver& driver, const std::string& name, const std::string& 
                        gMapSelect->GetCurrentMap() == EndingMapIndex();
             });
         }
+        // The set-up's ranking, which the host sends, holds both players'
+        // highscore files for the map: its names go to "ranking.txt".
+        driver.WaitFor("both players in the ranking", []() {
+            if (gGame == nullptr || gGame->mHallOfFameResults.empty())
+                return false;
+            std::string names;
+            for (const HallOfFameRow& row : gGame->mHallOfFameResults.front().rows)
+                names += row.name + "\n";
+            TestSupport::WriteFile("ranking.txt", names);
+            return names.find(ProfileName() + "\n") != std::string::npos &&
+                   names.find(TestSupport::ReadFile(gSignals + "/hostname") + "\n") != std::string::npos;
+        });
         driver.Do("tell the host", []() { Signal("joined"); });
         driver.WaitFor("the game runs", []() { return g_pWorld != nullptr && g_pWorld->IsInitialized(); });
         PlayerEnding(driver, ending);

@@ -35,7 +35,10 @@ enum EMessageId
     MSG_WORLD_DIGEST = 20,
     // H to all, sync: int32 step. A machine went out of sync at that step:
     // every machine writes its world of that step out.
-    MSG_DESYNC = 21
+    MSG_DESYNC = 21,
+    // H to all: the nick of a player who has just joined, with its 0 byte;
+    // every machine says so on its screen.
+    MSG_JOINED = 22
 };
 
 const int kNumSlots = 8;

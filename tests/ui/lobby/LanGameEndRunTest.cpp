@@ -218,6 +218,9 @@ std::string DropAndPlayOn(const std::string& how, bool peopleOnly = false)
     {
         EXPECT_EQ(peers[1].status, 0) << Tail(peers[1].output);
         EXPECT_NE(peers[1].output.find("DRIVER done"), std::string::npos) << Tail(peers[1].output);
+        // The player who joined read the host's line of its joining too.
+        const std::string playerLog = TestSupport::ReadFile(peers[1].folder + "/console.log");
+        EXPECT_NE(playerLog.find("Rosa joined your game"), std::string::npos) << Tail(playerLog);
     }
     ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
 
@@ -237,6 +240,10 @@ std::string DropAndPlayOn(const std::string& how, bool peopleOnly = false)
     EXPECT_EQ(HiscoreValue(ending, "NumGamesPlayed"), 1) << ending;
     EXPECT_LT(HiscoreValue(ending, "NumVictoryWon"), 1) << ending;
     gHostName = TestSupport::ReadFile(signals + "/hostname");
+    // The player's set-up ranked both players' files, not the host's alone.
+    const std::string ranking = TestSupport::ReadFile(peers[1].folder + "/ranking.txt");
+    EXPECT_NE(ranking.find("Rosa\n"), std::string::npos) << ranking;
+    EXPECT_NE(ranking.find(gHostName + "\n"), std::string::npos) << ranking;
     if (how == "quit")
         ExpectLeaverToldNothingOfItsOwnDoing(peers[1].folder + "/after.txt", gHostName);
     return TestSupport::ReadFile(peers[0].folder + "/left.txt");

@@ -29,7 +29,8 @@
 // On the sample city, with a computer opponent the host adds in the set-up:
 // a while into the game the player goes (kill: its program dies; quit: it
 // leaves through the in-game menu's "Leave Game"; kick: the host kicks it
-// from its console); the host plays on, shows who left and why, writes that
+// from its console; menukick: through its in-game menu's button for the
+// player; a kicked player writes the box it is shown to "notice.txt"); the host plays on, shows who left and why, writes that
 // line to "left.txt", and ends the game through the in-game menu. Before
 // the start the player waits until the set-up's ranking holds both players
 // and writes its names to "ranking.txt". after=<steps>: the host plays that
@@ -411,6 +412,28 @@ void HostEnding(MenuDriver& driver, Ending ending)
         driver.Do("kick the player from the console", []() {
             VX::gSystem->ExecuteCommand("net.kick " + TestSupport::ReadFile(gSignals + "/name"));
         });
+    if (gDropHow == "menukick")
+    {
+        // The in-game menu's button for the player, and OK on its question.
+        PressEscape(driver);
+        driver.WaitFor("the in-game menu", []() { return gInGameLobby.IsVisible(); });
+        driver.Click("the player's kick button", []() -> VX::Widget* {
+            const std::string name = TestSupport::ReadFile(gSignals + "/name");
+            for (MenuButton* button : gInGameLobby.GetKickButtons())
+                if (button != nullptr && button->GetText().find(name) != std::string::npos)
+                    return button;
+            return nullptr;
+        });
+        driver.WaitFor("the question", []() {
+            MessageDialog* box = gInGameLobby.GetOpenQuestion();
+            return box != nullptr && box->GetTextLabel()->GetText() ==
+                                         "Are you sure you want to KICK " + TestSupport::ReadFile(gSignals + "/name") + "?";
+        });
+        driver.ClickCaption("OK");
+        driver.WaitFor("the question answered", []() { return gInGameLobby.GetOpenQuestion() == nullptr; });
+        driver.Click("Resume", []() { return gInGameLobby.GetResumeButton(); });
+        driver.WaitFor("the menu closed", []() { return !gInGameLobby.IsVisible(); });
+    }
     // The line begins with the player's name, whatever the reason.
     driver.WaitFor("who left on the screen", []() {
         const std::string name = TestSupport::ReadFile(gSignals + "/name");
@@ -538,7 +561,7 @@ void PlayerEnding(MenuDriver& driver, Ending ending)
         return;
     }
     driver.WaitFor("some steps played", []() { return GameOn() && gGameTime.GetStep() >= gGame->mPreSimulationSteps + kDropAfterSteps; });
-    if (gDropHow == "quit" || gDropHow == "kick")
+    if (gDropHow == "quit" || gDropHow == "kick" || gDropHow == "menukick")
     {
         driver.Do("note the steps, tell the host", []() {
             if (gSteps != nullptr)
@@ -553,7 +576,14 @@ void PlayerEnding(MenuDriver& driver, Ending ending)
             StayUntilSeen(driver);
         }
         else
-            driver.WaitFor("kicked back to the menus", BackAtTheMenus);
+        {
+            driver.WaitFor("kicked back to the menus", []() {
+                return BackAtTheMenus() && gPrePlayLoop.mNetworkNotice != nullptr;
+            });
+            driver.Do("note the box", []() {
+                TestSupport::WriteFile("notice.txt", gPrePlayLoop.mNetworkNotice->GetTextLabel()->GetText());
+            });
+        }
         driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
         return;
     }

@@ -91,6 +91,8 @@ std::vector<std::pair<std::string, std::string>> EndingMap()
 
 // The host's profile name, as the last run noted it.
 std::string gHostName;
+// The box a kicked player was shown in the last run.
+std::string gKickNotice;
 
 void ExpectSameWorlds(const std::string& hostFolder, const std::string& playerFolder, int atLeast)
 {
@@ -240,6 +242,7 @@ std::string DropAndPlayOn(const std::string& how, bool peopleOnly = false)
     EXPECT_EQ(HiscoreValue(ending, "NumGamesPlayed"), 1) << ending;
     EXPECT_LT(HiscoreValue(ending, "NumVictoryWon"), 1) << ending;
     gHostName = TestSupport::ReadFile(signals + "/hostname");
+    gKickNotice = TestSupport::ReadFile(peers[1].folder + "/notice.txt");
     // The player's set-up ranked both players' files, not the host's alone.
     const std::string ranking = TestSupport::ReadFile(peers[1].folder + "/ranking.txt");
     EXPECT_NE(ranking.find("Rosa\n"), std::string::npos) << ranking;
@@ -265,6 +268,16 @@ TEST_F(LanGameEndRunTest, APlayerTheHostKicksIsNamedWithTheKicksReason)
     const std::string line = DropAndPlayOn("kick");
     EXPECT_FALSE(gHostName.empty());
     EXPECT_EQ(line, "Rosa was kicked by " + gHostName + " : goodbye");
+}
+
+// The host's in-game menu kicks as the set-up's row does: the host's screen
+// names who was kicked and by whom, the player's menus say it was kicked.
+TEST_F(LanGameEndRunTest, APlayerTheHostKicksThroughTheInGameMenuIsToldAndNamed)
+{
+    const std::string line = DropAndPlayOn("menukick");
+    EXPECT_FALSE(gHostName.empty());
+    EXPECT_EQ(line, "Rosa was kicked by " + gHostName);
+    EXPECT_EQ(gKickNotice, "You were kicked from the game!");
 }
 
 // Two people alone: the one who stays is not the last boss standing for

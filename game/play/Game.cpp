@@ -1226,7 +1226,8 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
     const bool hostOnly = id == SessionProtocol::MSG_STEP || id == SessionProtocol::MSG_STOP ||
                           id == SessionProtocol::MSG_LOBBY || id == SessionProtocol::MSG_START_POSITION ||
                           id == SessionProtocol::MSG_READY || id == SessionProtocol::MSG_MAP ||
-                          id == SessionProtocol::MSG_DESYNC || id == SessionProtocol::MSG_DIGEST_QUERY;
+                          id == SessionProtocol::MSG_DESYNC || id == SessionProtocol::MSG_DIGEST_QUERY ||
+                          id == SessionProtocol::MSG_JOINED;
     if (hostOnly && !IsFromHost(player))
     {
         // This handler's lines carry the name of the network callback that
@@ -1307,6 +1308,18 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
                                        static_cast<unsigned int>(bytes.GetSize()), false, 0);
         break;
     }
+    case SessionProtocol::MSG_JOINED:
+        // The host has said it on its own screen already.
+        if (gServer == nullptr && size >= 2)
+        {
+            const std::string nick = ReadLimits::Printable(
+                SessionProtocol::TextOf(data + 1, size - 1).substr(0, PROFILE::kMaxNameBytes));
+            const std::string line = WithName(SessionText("%s joined your game"), nick);
+            VX::System::CPrintUser("%s", line.c_str());
+            if (mChatLines.size() < kMaxChatLines)
+                mChatLines.push_back(line);
+        }
+        break;
     case SessionProtocol::MSG_PROFILE:
         // The other players' files stay beside this machine's own; the host's
         // server keeps its own copy for the ranking.
@@ -1441,9 +1454,15 @@ void Game::HandleNickKnown(Network::Player* player, const char* data, unsigned i
         // holds the carrier's address until the event has passed.
         const std::string nick = data != nullptr && size > 0 ? SessionProtocol::TextOf(data, size) : player->nick;
         const std::string line = WithName(SessionText("%s joined your game"), nick);
-        VX::System::CPrint("%s", line.c_str());
+        // On the screen, as the line of a player who leaves is; the others
+        // read it too, the one who joined among them.
+        VX::System::CPrintUser("%s", line.c_str());
         if (mChatLines.size() < kMaxChatLines)
             mChatLines.push_back(line);
+        std::string notice(1, static_cast<char>(SessionProtocol::MSG_JOINED));
+        notice += nick;
+        VX::gNetwork->SendToAll(Network::MT_GAME_DATA, notice.c_str(), static_cast<unsigned int>(notice.size() + 1),
+                                true, 0);
     }
     // A player who joins later learns this machine's highscores too.
     gProfileExchange.SendLocalProfileToPlayer(player->id);

@@ -29,8 +29,16 @@
 // On the sample city, with a computer opponent the host adds in the set-up:
 // a while into the game the player goes (kill: its program dies; quit: it
 // leaves through the in-game menu's "Leave Game"; kick: the host kicks it
-// from its console); the host plays on, shows who left and why, writes that
-// line to "left.txt", and ends the game through the in-game menu.
+// from its console; menukick: through its in-game menu's button for the
+// player; a kicked player writes the box it is shown to "notice.txt"); the host plays on, shows who left and why, writes that
+// line to "left.txt", and ends the game through the in-game menu. Before
+// the start the player waits until the set-up's ranking holds both players
+// and writes its names to "ranking.txt". after=<steps>: the host plays that
+// many steps on after the drop (100 without it), then sends its boss a few
+// steps on and waits until he walks; fast=<speed>: the host's clock runs
+// that many times as fast once it plays alone. The host writes its family's
+// result, the step and whether the world still runs to "result.txt", and
+// every line its screen showed after the drop to "shown.txt".
 // hostkill: the host's program dies instead; the player, back at the menus,
 // writes the box it is shown to "notice.txt", answers it and quits.
 //   lobbypeer host|join <signals> ... online [how=quit|kill] [query=<port>]
@@ -73,8 +81,10 @@
 #include "game/sim/GameTime.h"
 #include "game/core/Profile.h"
 #include "game/sim/World.h"
+#include "game/characters/Character.h"
 #include "game/families/Family.h"
 #include "game/players/LocalPlayer.h"
+#include "game/core/Player.h"
 #include "game/play/Game.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/MenuDriver.h"
@@ -210,8 +220,10 @@ enum class Ending
 const char* const kEndingMap = "Custom/ending/map.ini";
 // The dropping player's program dies this many steps into the game.
 const int kDropAfterSteps = 60;
-// The host plays this many steps on after it showed who left.
-const int kStepsAfterDrop = 100;
+// The host plays this many steps on after it showed who left (after=).
+int gStepsAfterDrop = 100;
+// The host's clock runs this many times as fast once it plays alone (fast=).
+float gSpeedAlone = 1.0f;
 
 int EndingMapIndex()
 {
@@ -400,6 +412,28 @@ void HostEnding(MenuDriver& driver, Ending ending)
         driver.Do("kick the player from the console", []() {
             VX::gSystem->ExecuteCommand("net.kick " + TestSupport::ReadFile(gSignals + "/name"));
         });
+    if (gDropHow == "menukick")
+    {
+        // The in-game menu's button for the player, and OK on its question.
+        PressEscape(driver);
+        driver.WaitFor("the in-game menu", []() { return gInGameLobby.IsVisible(); });
+        driver.Click("the player's kick button", []() -> VX::Widget* {
+            const std::string name = TestSupport::ReadFile(gSignals + "/name");
+            for (MenuButton* button : gInGameLobby.GetKickButtons())
+                if (button != nullptr && button->GetText().find(name) != std::string::npos)
+                    return button;
+            return nullptr;
+        });
+        driver.WaitFor("the question", []() {
+            MessageDialog* box = gInGameLobby.GetOpenQuestion();
+            return box != nullptr && box->GetTextLabel()->GetText() ==
+                                         "Are you sure you want to KICK " + TestSupport::ReadFile(gSignals + "/name") + "?";
+        });
+        driver.ClickCaption("OK");
+        driver.WaitFor("the question answered", []() { return gInGameLobby.GetOpenQuestion() == nullptr; });
+        driver.Click("Resume", []() { return gInGameLobby.GetResumeButton(); });
+        driver.WaitFor("the menu closed", []() { return !gInGameLobby.IsVisible(); });
+    }
     // The line begins with the player's name, whatever the reason.
     driver.WaitFor("who left on the screen", []() {
         const std::string name = TestSupport::ReadFile(gSignals + "/name");
@@ -412,8 +446,50 @@ void HostEnding(MenuDriver& driver, Ending ending)
         const std::string line = ShownLine(name + " left the game");
         TestSupport::WriteFile("left.txt", line.empty() ? ShownLine(name + " was kicked") : line);
         Signal("seen");
+        // Alone, the host waits on no one: its clock may run ahead.
+        if (gSpeedAlone > 1.0f)
+            gGameTime.SetSpeed(gSpeedAlone);
     });
-    driver.WaitFor("the game going on", []() { return g_pWorld->IsRunning() && gGameTime.GetStep() >= shownAt + kStepsAfterDrop; });
+    // Every line the screen shows meanwhile goes to "shown.txt".
+    static std::string shown;
+    driver.WaitFor("the game going on", []() {
+        const std::deque<OnScreenMessageList::Line>* lines = OnScreenMessageList::GetLines();
+        if (lines != nullptr)
+            for (const OnScreenMessageList::Line& line : *lines)
+                if (shown.find(line.mText + "\n") == std::string::npos)
+                    shown += line.mText + "\n";
+        return !g_pWorld->IsRunning() || gGameTime.GetStep() >= shownAt + gStepsAfterDrop;
+    });
+    // Still undecided, the host's boss walks where it is sent.
+    static VX::Vec2f from;
+    static int sentAt = -1;
+    driver.Do("note the result, send the boss a few steps on", []() {
+        TestSupport::WriteFile("shown.txt", shown);
+        const int slot = g_pWorld->GetLocalSlot();
+        Family* family = slot >= 0 && slot < Family::kNumFamilies ? &gFamilies[slot] : nullptr;
+        Character* boss = family != nullptr ? family->GetCapo() : nullptr;
+        TestSupport::WriteFile("result.txt", std::to_string(family != nullptr ? family->GetResult() : -1) + " " +
+                                                 std::to_string(gGameTime.GetStep()) + " " +
+                                                 (g_pWorld->IsRunning() ? "running" : "stopped"));
+        if (boss == nullptr)
+            return;
+        from = VX::Vec2f(boss->GetPosX(), boss->GetPosY());
+        sentAt = gGameTime.GetStep();
+        g_pWorld->GetPlayer(slot)->GetCharacterSender().SendMoveTo(boss->GetID(), VX::Vec2f(from.x + 3.0f, from.y), 0);
+    });
+    driver.WaitFor("the boss walked", []() {
+        const int slot = g_pWorld->GetLocalSlot();
+        Character* boss = slot >= 0 && slot < Family::kNumFamilies ? gFamilies[slot].GetCapo() : nullptr;
+        if (boss == nullptr || sentAt < 0)
+            return false;
+        const float dx = boss->GetPosX() - from.x;
+        const float dy = boss->GetPosY() - from.y;
+        if (dx * dx + dy * dy < 1.0f)
+            return false;
+        TestSupport::WriteFile("walked.txt", std::to_string(gGameTime.GetStep() - sentAt));
+        return true;
+    });
+    driver.Do("back to the usual clock", []() { gGameTime.SetSpeed(1.0f); });
     LeaveThroughTheMenu(driver, "End Game");
     driver.Do("note the ending, then quit", []() {
         WriteEnding();
@@ -485,7 +561,7 @@ void PlayerEnding(MenuDriver& driver, Ending ending)
         return;
     }
     driver.WaitFor("some steps played", []() { return GameOn() && gGameTime.GetStep() >= gGame->mPreSimulationSteps + kDropAfterSteps; });
-    if (gDropHow == "quit" || gDropHow == "kick")
+    if (gDropHow == "quit" || gDropHow == "kick" || gDropHow == "menukick")
     {
         driver.Do("note the steps, tell the host", []() {
             if (gSteps != nullptr)
@@ -500,7 +576,14 @@ void PlayerEnding(MenuDriver& driver, Ending ending)
             StayUntilSeen(driver);
         }
         else
-            driver.WaitFor("kicked back to the menus", BackAtTheMenus);
+        {
+            driver.WaitFor("kicked back to the menus", []() {
+                return BackAtTheMenus() && gPrePlayLoop.mNetworkNotice != nullptr;
+            });
+            driver.Do("note the box", []() {
+                TestSupport::WriteFile("notice.txt", gPrePlayLoop.mNetworkNotice->GetTextLabel()->GetText());
+            });
+        }
         driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
         return;
     }
@@ -786,6 +869,18 @@ void JoinScript(MenuDriver& driver, const std::string& name, const std::string& 
                        gMapSelect->GetCurrentMap() == EndingMapIndex();
             });
         }
+        // The set-up's ranking, which the host sends, holds both players'
+        // highscore files for the map: its names go to "ranking.txt".
+        driver.WaitFor("both players in the ranking", []() {
+            if (gGame == nullptr || gGame->mHallOfFameResults.empty())
+                return false;
+            std::string names;
+            for (const HallOfFameRow& row : gGame->mHallOfFameResults.front().rows)
+                names += row.name + "\n";
+            TestSupport::WriteFile("ranking.txt", names);
+            return names.find(ProfileName() + "\n") != std::string::npos &&
+                   names.find(TestSupport::ReadFile(gSignals + "/hostname") + "\n") != std::string::npos;
+        });
         driver.Do("tell the host", []() { Signal("joined"); });
         driver.WaitFor("the game runs", []() { return g_pWorld != nullptr && g_pWorld->IsInitialized(); });
         PlayerEnding(driver, ending);
@@ -854,6 +949,10 @@ int main(int argc, char** argv)
     if (!Option(argc, argv, "how=").empty())
         gDropHow = Option(argc, argv, "how=");
     gOnline = Flag(argc, argv, "online");
+    if (!Option(argc, argv, "after=").empty())
+        gStepsAfterDrop = std::atoi(Option(argc, argv, "after=").c_str());
+    if (!Option(argc, argv, "fast=").empty())
+        gSpeedAlone = static_cast<float>(std::atof(Option(argc, argv, "fast=").c_str()));
     if (gOnline && Option(argc, argv, "how=").empty())
         gDropHow = "quit";
     // Before the program reads it.

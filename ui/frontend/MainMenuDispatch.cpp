@@ -140,6 +140,10 @@ void MainMenu::Dispatch(int menu, int button)
             }
             mGlobalChatButton->SetText(texts.GetText("Global Chat", 7));
             mGlobalChatButton->SetSize(128, 32);
+            // A joined game is a multiplayer game: its statistics go to the
+            // multiplayer highscore file, the one the host ranks.
+            if (gProfile)
+                gProfile->SelectHiscoreFile(false);
             MessageDialog* notice = ShowFrontEndBox("Initializing Network...", MessageDialog::KIND_NOTICE);
             DrawOneFrame();
             gJoinGameScreen = new JoinGameScreen();

@@ -1,5 +1,7 @@
 #include "ui/ingame/InGameLobby.h"
 
+#include <algorithm>
+#include <list>
 #include <string>
 
 #include "engine/core/IniFile.h"
@@ -172,6 +174,7 @@ void InGameLobby::Init()
 
 void InGameLobby::Destroy()
 {
+    MakeKickButtons(false);
     SafeDelete(mOpenQuestion);
     mReason = REASON_NONE;
     SafeDelete(mDim);
@@ -322,6 +325,8 @@ void InGameLobby::Show(bool show)
     }
     mLeaveEnd->SetSize(128, 32);
 
+    MakeKickButtons(show);
+
     // The layer of the lobby or of the game; a savegame dialog closes with the lobby.
     UILayers::ShowLayer(show ? 2 : 1);
     if (!show && gSavegameDialog.GetMode() != SavegameDialog::MODE_HIDDEN)
@@ -329,6 +334,56 @@ void InGameLobby::Show(bool show)
     // For whoever watches the log from outside (a script driving the window).
     if (show)
         VX::System::CPrint("InGameLobby::Show(): the in-game menu is open");
+}
+
+void InGameLobby::MakeKickButtons(bool show)
+{
+    for (MenuButton*& button : mKickButtons)
+        SafeDelete(button);
+    mKickButtons.clear();
+    mKickIds.clear();
+    // The host alone kicks, during play as in the set-up; the world input's
+    // console command does the same.
+    if (!show || gServer == nullptr || gServer->IsSinglePlayerGame() || VX::gNetwork == nullptr ||
+        mButtonImage == nullptr || IsSinglePlayerLayout())
+        return;
+    std::list<VX::Network::Player*> players;
+    VX::gNetwork->GetPlayers(players);
+    int width = 0, height = 0;
+    ScreenSize(&width, &height);
+    int noteWidth = 0, noteHeight = 0;
+    if (mRunningNote != nullptr)
+        mRunningNote->GetTextSize(&noteWidth, &noteHeight);
+    int y = (height + 214) / 2 + 12 + noteHeight + 12;
+    const std::string caption = LocaleTable::Get().GetText("KICK PLAYER", 7);
+    for (VX::Network::Player* player : players)
+    {
+        if (player == nullptr || !player->valid || player->id == VX::gNetwork->GetPlayerID() ||
+            player->id == VX::gNetwork->GetHostID())
+            continue;
+        MenuButton* button = MakeMenuButton(mButtonImage, "");
+        button->SetText(caption + " " + player->nick);
+        int textWidth = 0, textHeight = 0;
+        button->GetTextSize(&textWidth, &textHeight);
+        const int buttonWidth = std::max(128, textWidth + 24);
+        button->SetSize(buttonWidth, 32);
+        PlaceAt(button, (width - buttonWidth) / 2, y, -1);
+        y += 40;
+        mKickButtons.push_back(button);
+        mKickIds.push_back(player->id);
+    }
+}
+
+void InGameLobby::KickChosenPlayer()
+{
+    VX::Network::Player* player = VX::gNetwork != nullptr ? VX::gNetwork->GetPlayer(mKickTarget) : nullptr;
+    mKickTarget = 0xFFFFFFFFu;
+    // Gone meanwhile: the session has said so already.
+    if (player == nullptr || !player->valid)
+        return;
+    // As the set-up's kick: the kicked player and the others read who kicked.
+    VX::gNetwork->KickPlayer(player, "");
+    Show(true);
 }
 
 void InGameLobby::CloseWithGame()
@@ -430,6 +485,21 @@ void InGameLobby::Click(Button* button)
         else
             Ask("Are you sure you want to RESTART this game?", REASON_RESTART);
     }
+    else if (std::find(mKickButtons.begin(), mKickButtons.end(), button) != mKickButtons.end())
+    {
+        const size_t index = static_cast<size_t>(
+            std::find(mKickButtons.begin(), mKickButtons.end(), button) - mKickButtons.begin());
+        VX::Network::Player* player =
+            VX::gNetwork != nullptr && index < mKickIds.size() ? VX::gNetwork->GetPlayer(mKickIds[index]) : nullptr;
+        if (player == nullptr)
+            return;
+        mKickTarget = player->id;
+        std::string question = Text("Are you sure you want to KICK %s?");
+        const size_t at = question.find("%s");
+        if (at != std::string::npos)
+            question.replace(at, 2, player->nick);
+        AskText(question, REASON_KICK);
+    }
     else if (button == mNextHint)
     {
         if (gServer == nullptr || mHints.empty())
@@ -449,11 +519,16 @@ void InGameLobby::Click(Button* button)
 
 void InGameLobby::Ask(const char* question, int reason)
 {
+    AskText(Text(question), reason);
+}
+
+void InGameLobby::AskText(const std::string& question, int reason)
+{
     SafeDelete(mOpenQuestion);
-    mOpenQuestion = MessageDialog::Show(Text(question), MessageDialog::KIND_OK_CANCEL, gPauseLayer, "Impact", 29,
+    mOpenQuestion = MessageDialog::Show(question, MessageDialog::KIND_OK_CANCEL, gPauseLayer, "Impact", 29,
                                         "Impact", 29, kCream, kWhite, kBlue);
     mReason = reason;
-    VX::System::CPrint("InGameLobby::Ask(): %s", question);
+    VX::System::CPrint("InGameLobby::Ask(): %s", question.c_str());
 }
 
 void InGameLobby::Update()
@@ -477,6 +552,9 @@ void InGameLobby::Update()
             break;
         case REASON_END:
             Server::EndGame();
+            break;
+        case REASON_KICK:
+            KickChosenPlayer();
             break;
         case REASON_RESTART:
             if (VX::gNetwork != nullptr)

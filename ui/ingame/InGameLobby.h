@@ -29,6 +29,7 @@ public:
         REASON_QUIT = 2,
         REASON_END = 3,
         REASON_RESTART = 4,
+        REASON_KICK = 5,
     };
 
     void Init();
@@ -61,9 +62,15 @@ public:
     Label* GetRunningNote() const { return mRunningNote; }
     VX::Widget* GetButtonFrame() const { return mButtonFrame; }
     VX::Widget* GetSinglePlayerFrame() const { return mSinglePlayerFrame; }
+    // On the host of a game with others, one button for each other player,
+    // under the running note: it asks, then kicks that player.
+    const std::vector<MenuButton*>& GetKickButtons() const { return mKickButtons; }
 
 private:
     void Ask(const char* question, int reason);
+    void AskText(const std::string& question, int reason);
+    void MakeKickButtons(bool show);
+    void KickChosenPlayer();
     void LoadHints();
     void PlaceHintRow();
     void Click(Button* button);
@@ -91,6 +98,11 @@ private:
     Label* mHintText = nullptr;
     Label* mRunningNote = nullptr;
     std::vector<std::string> mHints;
+    std::vector<MenuButton*> mKickButtons;
+    // The transport ids of the players the kick buttons stand for, and the
+    // one whose kick is asked.
+    std::vector<uint32_t> mKickIds;
+    uint32_t mKickTarget = 0xFFFFFFFFu;
     unsigned int mHintCounter = 0;
     const VX::IniFile* mHintsMap = nullptr;
 };

@@ -42,7 +42,10 @@ enum EMessageId
     MSG_DIGEST_QUERY = 22,
     // C to H, the answer: int32 first step, uint8 count, uint8 sections, then
     // for each step uint8 held (0 or 1) and sections uint32 digests.
-    MSG_STEP_DIGESTS = 23
+    MSG_STEP_DIGESTS = 23,
+    // H to all: the nick of a player who has just joined, with its 0 byte;
+    // every machine says so on its screen.
+    MSG_JOINED = 24
 };
 
 // The most steps one digest query asks for: those between two compared

@@ -91,6 +91,8 @@ std::vector<std::pair<std::string, std::string>> EndingMap()
 
 // The host's profile name, as the last run noted it.
 std::string gHostName;
+// The box a kicked player was shown in the last run.
+std::string gKickNotice;
 
 void ExpectSameWorlds(const std::string& hostFolder, const std::string& playerFolder, int atLeast)
 {
@@ -218,6 +220,9 @@ std::string DropAndPlayOn(const std::string& how, bool peopleOnly = false)
     {
         EXPECT_EQ(peers[1].status, 0) << Tail(peers[1].output);
         EXPECT_NE(peers[1].output.find("DRIVER done"), std::string::npos) << Tail(peers[1].output);
+        // The player who joined read the host's line of its joining too.
+        const std::string playerLog = TestSupport::ReadFile(peers[1].folder + "/console.log");
+        EXPECT_NE(playerLog.find("Rosa joined your game"), std::string::npos) << Tail(playerLog);
     }
     ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
 
@@ -237,6 +242,11 @@ std::string DropAndPlayOn(const std::string& how, bool peopleOnly = false)
     EXPECT_EQ(HiscoreValue(ending, "NumGamesPlayed"), 1) << ending;
     EXPECT_LT(HiscoreValue(ending, "NumVictoryWon"), 1) << ending;
     gHostName = TestSupport::ReadFile(signals + "/hostname");
+    gKickNotice = TestSupport::ReadFile(peers[1].folder + "/notice.txt");
+    // The player's set-up ranked both players' files, not the host's alone.
+    const std::string ranking = TestSupport::ReadFile(peers[1].folder + "/ranking.txt");
+    EXPECT_NE(ranking.find("Rosa\n"), std::string::npos) << ranking;
+    EXPECT_NE(ranking.find(gHostName + "\n"), std::string::npos) << ranking;
     if (how == "quit")
         ExpectLeaverToldNothingOfItsOwnDoing(peers[1].folder + "/after.txt", gHostName);
     return TestSupport::ReadFile(peers[0].folder + "/left.txt");
@@ -258,6 +268,16 @@ TEST_F(LanGameEndRunTest, APlayerTheHostKicksIsNamedWithTheKicksReason)
     const std::string line = DropAndPlayOn("kick");
     EXPECT_FALSE(gHostName.empty());
     EXPECT_EQ(line, "Rosa was kicked by " + gHostName + " : goodbye");
+}
+
+// The host's in-game menu kicks as the set-up's row does: the host's screen
+// names who was kicked and by whom, the player's menus say it was kicked.
+TEST_F(LanGameEndRunTest, APlayerTheHostKicksThroughTheInGameMenuIsToldAndNamed)
+{
+    const std::string line = DropAndPlayOn("menukick");
+    EXPECT_FALSE(gHostName.empty());
+    EXPECT_EQ(line, "Rosa was kicked by " + gHostName);
+    EXPECT_EQ(gKickNotice, "You were kicked from the game!");
 }
 
 // Two people alone: the one who stays is not the last boss standing for
@@ -289,6 +309,56 @@ TEST_F(LanGameEndRunTest, APlayerWhoDropsFromAGameOfTwoPeopleLeavesTheOtherPlayi
             EXPECT_EQ(line, c.line);
         }
     }
+}
+
+// The other player's program killed mid-game in a game of two people: the
+// host's world goes on for three minutes of game time and more, its boss
+// still walks where he is sent, no banner of the last boss standing comes,
+// and the profile counts the game but no victory. Headless both: the host's
+// clock runs ahead once it plays alone. (With a computer opponent in it the
+// host may win for real meanwhile: a computer's boss can fall to the city's
+// hoodlums in its first minutes.)
+TEST_F(LanGameEndRunTest, AKilledPlayersGameGoesOnForMinutesWithNoVictory)
+{
+    TestSupport::TempFolder work("langame-drop-minutes");
+    const std::string root = work.Path();
+    const std::string signals = root + "/signals";
+    fs::create_directories(signals);
+    const std::string game = GameName();
+    // Three minutes of 64 ms steps.
+    const int minutes = 3 * 60 * 1000 / 64;
+    std::vector<Peer> peers(2);
+    peers[0].folder = root + "/host";
+    peers[0].arguments = "host " + signals + " drop people how=kill fast=8 after=" + std::to_string(minutes) +
+                         " game=" + game;
+    peers[0].userExtra = "[Server]\nName=" + game + "\n";
+    peers[1].folder = root + "/player";
+    peers[1].arguments = "join " + signals + " Rosa drop people how=kill game=" + game;
+    RunPeers(peers, "tests/lobbypeer/lobbypeer");
+
+    EXPECT_EQ(peers[0].status, 0) << Tail(peers[0].output);
+    EXPECT_NE(peers[0].output.find("DRIVER done"), std::string::npos) << Tail(peers[0].output);
+    EXPECT_EQ(peers[1].output.find("DRIVER done"), std::string::npos) << Tail(peers[1].output);
+    ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
+    EXPECT_EQ(TestSupport::ReadFile(peers[0].folder + "/left.txt"), "Rosa left the game: Timed out");
+    // Undecided and running that far on, and the boss obeyed.
+    const std::string result = TestSupport::ReadFile(peers[0].folder + "/result.txt");
+    std::istringstream in(result);
+    int decided = -1;
+    int step = 0;
+    std::string running;
+    in >> decided >> step >> running;
+    const std::string hostLog = TestSupport::ReadFile(peers[0].folder + "/console.log");
+    EXPECT_EQ(decided, 0) << result << "\n" << Tail(hostLog);
+    EXPECT_EQ(running, "running") << result;
+    const int shownAt = std::atoi(TestSupport::ReadFile(peers[0].folder + "/dropped.txt").c_str());
+    EXPECT_GE(step, shownAt + minutes) << result;
+    EXPECT_TRUE(fs::exists(peers[0].folder + "/walked.txt")) << Tail(peers[0].output);
+    const std::string shown = TestSupport::ReadFile(peers[0].folder + "/shown.txt");
+    EXPECT_EQ(shown.find("ALL THE OTHER BOSSES DIED!"), std::string::npos) << shown;
+    const std::string ending = TestSupport::ReadFile(peers[0].folder + "/ending.txt");
+    EXPECT_EQ(HiscoreValue(ending, "NumGamesPlayed"), 1) << ending;
+    EXPECT_LT(HiscoreValue(ending, "NumVictoryWon"), 1) << ending;
 }
 
 TEST_F(LanGameEndRunTest, AHostWhoseProgramDiesIsSaidOnThePlayersScreen)

@@ -65,6 +65,16 @@ public:
 private:
     void Ask(const char* question, int reason);
     void LoadHints();
+    // Where a hint's sentence stands in the hint row, from the row's
+    // top-left corner, and its size.
+    struct HintPlace
+    {
+        int textX = 0, textY = 0, textWidth = 0, textHeight = 0;
+    };
+    void SetHintTexts(size_t index);
+    HintPlace MeasureHintRow();
+    int HintRowTop() const;
+    void FitFrameToHints();
     void PlaceHintRow();
     void Click(Button* button);
 
@@ -92,6 +102,7 @@ private:
     Label* mRunningNote = nullptr;
     std::vector<std::string> mHints;
     unsigned int mHintCounter = 0;
+    int mFrameHeight = 222;
     const VX::IniFile* mHintsMap = nullptr;
 };
 

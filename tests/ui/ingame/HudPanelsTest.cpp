@@ -143,6 +143,8 @@ TEST_F(HudPanelsTest, LinesStandClearOfAnOpenDialogAndComeBackWhenItCloses)
     ASSERT_TRUE(gNPCDialog.Init());
     for (const char* text : {"oldest", "middle", "newest"})
         OnScreenMessageList::AddMessage("%s", text);
+    // A bargain in the middle of the screen, over the list's base line.
+    ASSERT_TRUE(gNPCDialog.Open(1500, 7, false, true, 0, 305, 3));
     gNPCDialog.Show(true);
     ASSERT_TRUE(gNPCDialog.IsOpen());
     OnScreenMessageList::Update();

@@ -16,6 +16,9 @@
 #include "game/sim/World.h"
 #include "game/play/Game.h"
 #include "game/core/session/Server.h"
+#include "game/characters/Character.h"
+#include "game/families/Family.h"
+#include "game/players/LocalPlayer.h"
 #include "game/core/session/SessionProtocol.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MenuButton.h"
@@ -167,6 +170,12 @@ void InGameLobby::Init()
     mRunningNote->SetText(Text("The game goes on while this menu is open: other players take part."));
     mRunningNote->SetVisible(false);
 
+    mResultHeadline = MakeLabel("InGameLobby*Headline", 4, kBlue);
+    mResultReason = MakeLabel("InGameLobby*Text", 2, kCream);
+    mResultWinner = MakeLabel("InGameLobby*Text", 2, kCream);
+    for (Label* label : {mResultHeadline, mResultReason, mResultWinner})
+        label->SetVisible(false);
+
     mOpenQuestion = nullptr;
     mReason = REASON_NONE;
     mHintCounter = 0;
@@ -193,6 +202,9 @@ void InGameLobby::Destroy()
     SafeDelete(mPreviousHint);
     SafeDelete(mHintNumber);
     SafeDelete(mHintText);
+    SafeDelete(mResultHeadline);
+    SafeDelete(mResultReason);
+    SafeDelete(mResultWinner);
     SafeDelete(mRunningNote);
     SafeDelete(mButtonFrameImage);
     SafeDelete(mSinglePlayerImage);
@@ -305,6 +317,9 @@ void InGameLobby::Show(bool show)
     PlaceAt(mRestart, px + 20, py + 69, -1);
     PlaceAt(mLeaveEnd, px + 20, py + 117, -1);
     PlaceAt(mQuit, px + 20, py + 165, -1);
+
+    // A decided game says above the panel how it ended.
+    PlaceResult(single ? mSinglePlayerFrame : mButtonFrame);
 
     // A game of one player shows a hint where the players would be.
     if (single)
@@ -449,6 +464,51 @@ void InGameLobby::PlaceHintRow()
     const int arrowY = hy + (captionHeight - arrowHeight) / 2;
     PlaceAt(mPreviousHint, hx + kHintWidth - 2 * arrowWidth - 10, arrowY, -4);
     PlaceAt(mNextHint, hx + kHintWidth - arrowWidth, arrowY, -4);
+}
+
+void InGameLobby::PlaceResult(VX::Widget* panel)
+{
+    if (mResultHeadline == nullptr)
+        return;
+    const Family* family = gHumanPlayer != nullptr ? gHumanPlayer->GetFamily() : nullptr;
+    const int result = family != nullptr ? family->GetResult() : 0;
+    for (Label* label : {mResultHeadline, mResultReason, mResultWinner})
+        label->SetVisible(false);
+    if (result == 0)
+        return;
+    // The outcome, the reason the banner gave, and who won when the player
+    // did not.
+    const bool won = result == 2;
+    mResultHeadline->SetText(Text(won ? "VICTORY" : (IsSinglePlayerGame() ? "MISSION FAILED" : "DEFEAT")));
+    mResultHeadline->SetTextColor(won ? kGreen : kOrange);
+    mResultReason->SetText(family->GetResultText());
+    std::string winner;
+    if (!won)
+        for (const Family& other : gFamilies)
+            if (&other != family && other.GetResult() == 2 && other.GetCapo() != nullptr)
+            {
+                winner = LocaleTable::Format(Text("%s won the game."), other.GetCapo()->GetName());
+                break;
+            }
+    mResultWinner->SetText(winner);
+
+    int width = 0, height = 0;
+    ScreenSize(&width, &height);
+    int px = 0, py = 0;
+    gPauseLayer->GetChildPosition(panel, &px, &py);
+    // From the panel's top upwards: the winner, the reason, the headline.
+    int y = py - 6;
+    for (Label* label : {mResultWinner, mResultReason, mResultHeadline})
+    {
+        if (label->GetText().empty())
+            continue;
+        int w = 0, h = 0;
+        label->GetTextSize(&w, &h);
+        label->SetSize(w, h);
+        y -= h + 2;
+        PlaceAt(label, (width - w) / 2, std::max(0, y), -1);
+        label->SetVisible(true);
+    }
 }
 
 void InGameLobby::OnButton(Button* button, void*)

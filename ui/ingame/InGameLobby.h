@@ -61,6 +61,10 @@ public:
     Label* GetRunningNote() const { return mRunningNote; }
     VX::Widget* GetButtonFrame() const { return mButtonFrame; }
     VX::Widget* GetSinglePlayerFrame() const { return mSinglePlayerFrame; }
+    // The outcome of a decided game: its headline, the reason and the winner.
+    Label* GetResultHeadline() const { return mResultHeadline; }
+    Label* GetResultReason() const { return mResultReason; }
+    Label* GetResultWinner() const { return mResultWinner; }
 
 private:
     void Ask(const char* question, int reason);
@@ -76,6 +80,8 @@ private:
     int HintRowTop() const;
     void FitFrameToHints();
     void PlaceHintRow();
+    // How a decided game ended, above the menu's panel.
+    void PlaceResult(VX::Widget* panel);
     void Click(Button* button);
 
     MessageDialog* mOpenQuestion = nullptr;
@@ -100,6 +106,9 @@ private:
     Label* mHintNumber = nullptr;
     Label* mHintText = nullptr;
     Label* mRunningNote = nullptr;
+    Label* mResultHeadline = nullptr;
+    Label* mResultReason = nullptr;
+    Label* mResultWinner = nullptr;
     std::vector<std::string> mHints;
     unsigned int mHintCounter = 0;
     int mFrameHeight = 222;

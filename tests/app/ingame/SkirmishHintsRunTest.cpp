@@ -124,6 +124,13 @@ void LookAtTheHint(MenuLook& look)
     // The text's last line is drawn: cream ink in the label's lowest line.
     int width = 0, height = 0;
     const std::vector<unsigned char> frame = ReadFrame(&width, &height);
+    // The two longest hints kept as pictures to look at.
+    const unsigned int shown = gInGameLobby.GetHintCounter() + 1;
+    if (shown == 5 || shown == 6)
+        TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/skirmish_hint" +
+                                                std::to_string(shown) + "_" + std::to_string(width) + "x" +
+                                                std::to_string(height) + ".tga",
+                                            width, height, frame.data());
     int x = 0, y = 0;
     ScreenPlaceOf(text, &x, &y);
     const int lineHeight = font != nullptr ? int(font->GetLineHeight()) : 16;

@@ -418,7 +418,9 @@ bool Launcher::RunLoadingStages()
 
     UpdateLoaderBar(100, "");
     // Base line 384 and five lines; the list always starts at the left edge.
-    OnScreenMessageList::Init(0, 384, 5, 1);
+    // A line stays four seconds and more with its length, long enough to be
+    // read while the player looks at the city.
+    OnScreenMessageList::Init(0, 384, 5, 4);
     return true;
 }
 

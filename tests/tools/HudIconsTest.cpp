@@ -91,3 +91,26 @@ TEST(HudIconsTest, ANameWithoutAPictureIsRefused)
     EXPECT_FALSE(DrawHudIcon("money", true, picture)) << "the cash is a counter, not a command";
     EXPECT_TRUE(DrawHudIcon("default", false, picture)) << "the atlas's stand-in for a missing name";
 }
+
+// The badges the pointer shows beside the arrow: each action a player meets
+// first has a pictogram, and none of them is taken for another.
+TEST(HudIconsTest, ThePointersBadgesArePicturesToldApart)
+{
+    const std::vector<std::string> badges = {"talk",  "notalk", "attack",       "noattack", "inoffice", "collect",
+                                             "hire",  "follow", "entervehicle", "picklock", "heal",     "steal",
+                                             "marry", "gamble", "placetimebomb", "default"};
+    std::vector<IconPicture> pictures;
+    for (const std::string& name : badges)
+    {
+        SCOPED_TRACE(name);
+        IconPicture picture;
+        ASSERT_TRUE(DrawTargetIcon(name, picture));
+        EXPECT_GT(Covered(picture), 150);
+        pictures.push_back(picture);
+    }
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_GT(Difference(pictures[i], pictures[j]), 12.0) << badges[i] << " looks like " << badges[j];
+    IconPicture picture;
+    EXPECT_FALSE(DrawTargetIcon("no_such_action", picture));
+}

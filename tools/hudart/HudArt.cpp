@@ -551,7 +551,13 @@ int main(int argc, char** argv)
         "entervehicle",   "steal_car",     "placecarbomb", "grabmole",   "gamble",      "noattack",
         "default"};
     for (const char* icon : targetIcons)
-        ok = WritePng(ui + "targeticons/" + icon + ".png", Plate(icon, 230)) && ok;
+    {
+        IconPicture badge;
+        ok = (DrawTargetIcon(icon, badge)
+                  ? PngWriter::Write(ui + "targeticons/" + icon + ".png", 32, 32, badge.pixels.data(), kTool)
+                  : WritePng(ui + "targeticons/" + icon + ".png", Plate(icon, 230))) &&
+             ok;
+    }
 
     const char* const barIcons[] = {"med_kit",   "reload",     "sit",     "stand",    "sit_slash_stand",
                                     "primaryattack", "secondaryattack", "primary_slash_secondaryattack",

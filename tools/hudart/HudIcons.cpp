@@ -670,6 +670,157 @@ void Grave(Canvas& c)
 }
 } // namespace
 
+// ---- the pointer's badges ----------------------------------------------------
+
+// A speech bubble with three dots: a word with someone.
+void Bubble(Canvas& c)
+{
+    c.RoundRect(3, 4, 29, 21, 5, kWhite);
+    c.Poly({{8, 20}, {15, 20}, {6, 28}}, kWhite);
+    for (int i = 0; i < 3; ++i)
+        c.Disc(10.0f + 6.0f * float(i), 12.5f, 1.8f, Rgb{60, 60, 70});
+}
+
+// A red bar across what is drawn: not possible here.
+void Refused(Canvas& c)
+{
+    c.Line(4, 28, 28, 4, 4, kRed);
+}
+
+// A wooden crate.
+void Crate(Canvas& c)
+{
+    c.Rect(5, 9, 27, 28, kBrown);
+    c.Rect(7, 11, 25, 26, Rgb{160, 110, 60});
+    c.Line(7, 11, 25, 26, 2.5f, kBrown);
+    c.Line(25, 11, 7, 26, 2.5f, kBrown);
+}
+
+// A car seen from its side.
+void Car(Canvas& c, Rgb body)
+{
+    c.RoundRect(2, 14, 30, 24, 3, body);
+    c.Poly({{8, 14}, {11, 7}, {21, 7}, {24, 14}}, body);
+    c.Rect(12, 9, 20, 14, Rgb{170, 210, 240});
+    c.Disc(8, 25, 3.5f, Rgb{30, 30, 30});
+    c.Disc(24, 25, 3.5f, Rgb{30, 30, 30});
+}
+
+// A green arrow pointing the way, for a walk to a place.
+void Arrow(Canvas& c)
+{
+    c.Rect(4, 13, 20, 19, Rgb{80, 220, 80});
+    c.Poly({{18, 6}, {29, 16}, {18, 26}}, Rgb{80, 220, 80});
+}
+
+// A lock pick at a keyhole.
+void Keyhole(Canvas& c)
+{
+    c.Disc(14, 12, 6, kBrass);
+    c.Poly({{11, 14}, {17, 14}, {19, 27}, {9, 27}}, kBrass);
+    c.Disc(14, 12, 2.5f, Rgb{20, 20, 20});
+    c.Rect(13, 13, 15, 22, Rgb{20, 20, 20});
+    c.Line(18, 20, 30, 8, 2, kSteel);
+}
+
+// A pair of rings: a wedding.
+void Rings(Canvas& c)
+{
+    c.Ring(12, 18, 5, 7.5f, kGold);
+    c.Ring(20, 14, 5, 7.5f, kGold);
+    c.Disc(20, 6, 2.5f, Rgb{180, 230, 255});
+}
+
+// A pair of dice.
+void Dice(Canvas& c)
+{
+    c.RoundRect(3, 8, 16, 21, 2, kWhite);
+    c.RoundRect(15, 13, 29, 27, 2, kCream);
+    c.Disc(9.5f, 14.5f, 1.6f, Rgb{20, 20, 20});
+    for (const Point& p : std::vector<Point>{{18.5f, 16.5f}, {22, 20}, {25.5f, 23.5f}})
+        c.Disc(p.x, p.y, 1.6f, Rgb{20, 20, 20});
+}
+
+// A spanner: a man sent to work.
+void Spanner(Canvas& c)
+{
+    c.Line(8, 24, 22, 10, 4, kSteel);
+    c.Ring(23, 9, 2.5f, 6, kSteel);
+}
+
+// A cross on a priest's stole: a blessing.
+void Blessing(Canvas& c)
+{
+    c.Rect(13, 3, 19, 29, kGold);
+    c.Rect(6, 9, 26, 15, kGold);
+}
+
+// A desk with a chair: a leader goes into his office.
+void Desk(Canvas& c)
+{
+    c.Rect(3, 14, 29, 18, kBrown);
+    c.Rect(4, 18, 7, 29, kBrown);
+    c.Rect(25, 18, 28, 29, kBrown);
+    c.Rect(16, 10, 26, 14, kWhite);
+    c.Rect(9, 8, 13, 14, Rgb{40, 40, 40});
+    c.Disc(11, 7, 2.5f, Rgb{40, 40, 40});
+}
+
+bool DrawTargetIcon(const std::string& action, IconPicture& out)
+{
+    out = IconPicture();
+    Canvas c(out);
+    static const std::map<std::string, void (*)(Canvas&)> kBadges = {
+        {"talk", Bubble},
+        {"notalk", [](Canvas& k) { Bubble(k); Refused(k); }},
+        {"attack", [](Canvas& k) { Crosshair(k, true); }},
+        {"noattack", [](Canvas& k) { Crosshair(k, true); Refused(k); }},
+        {"inoffice", Desk},
+        {"collect", Money},
+        {"pickupmoney", Money},
+        {"delivermoney", [](Canvas& k) { Money(k); Arrow(k); }},
+        {"bribe", [](Canvas& k) { Money(k); Bubble(k); }},
+        {"hire", [](Canvas& k) {
+             Figure(k, 11, false, Rgb{60, 150, 70});
+             k.Rect(19, 13, 31, 17, kGold);
+             k.Rect(23, 9, 27, 21, kGold);
+         }},
+        {"mate", [](Canvas& k) { Figure(k, 10, false, Rgb{120, 40, 40}); Figure(k, 22, false, Rgb{170, 60, 130}); }},
+        {"marry", Rings},
+        {"engage", [](Canvas& k) { Rings(k); Bubble(k); }},
+        {"fortify", LockedDoor},
+        {"bodyguard", [](Canvas& k) { Figure(k, 16, false, Rgb{40, 60, 130}); Blessing(k); }},
+        {"follow", [](Canvas& k) { Figure(k, 10, false, Rgb{120, 40, 40}); Arrow(k); }},
+        {"goto", Arrow},
+        {"placec4", Dynamite},
+        {"placetimebomb", Dynamite},
+        {"placecarbomb", [](Canvas& k) { Car(k, Rgb{60, 80, 150}); Dynamite(k); }},
+        {"disarmbomb", [](Canvas& k) { Dynamite(k); Refused(k); }},
+        {"pickupbody", [](Canvas& k) { Figure(k, 16, true, Rgb{90, 90, 90}); Arrow(k); }},
+        {"dropbody", [](Canvas& k) { Figure(k, 16, true, Rgb{90, 90, 90}); }},
+        {"impersonate", [](Canvas& k) { Figure(k, 16, false, Rgb{40, 60, 130}); }},
+        {"picklock", Keyhole},
+        {"steal", Sack},
+        {"pickupcrate", Crate},
+        {"heal", Medkit},
+        {"bless", Blessing},
+        {"getblessing", [](Canvas& k) { Blessing(k); Figure(k, 24, false, Rgb{120, 40, 40}); }},
+        {"work", Spanner},
+        {"entervehicle", [](Canvas& k) { Car(k, Rgb{60, 80, 150}); }},
+        {"steal_car", [](Canvas& k) { Car(k, Rgb{150, 60, 40}); Keyhole(k); }},
+        {"grabmole", [](Canvas& k) { Figure(k, 16, false, Rgb{90, 90, 90}); Bubble(k); }},
+        {"gamble", Dice},
+        {"putoutcontract", [](Canvas& k) { Contract(k, true); }},
+        {"default", Unknown},
+    };
+    const auto badge = kBadges.find(action);
+    if (badge == kBadges.end())
+        return false;
+    badge->second(c);
+    c.Outline();
+    return true;
+}
+
 bool DrawHudIcon(const std::string& name, bool command, IconPicture& out)
 {
     out = IconPicture();

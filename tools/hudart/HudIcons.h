@@ -21,3 +21,8 @@ struct IconPicture
 // ("money_icon", "kill", "skill", "ammo_*") and the character portraits (by
 // character type name). False for a name it has no picture for.
 bool DrawHudIcon(const std::string& name, bool command, IconPicture& out);
+
+// The badge beside the pointer for a context action by its atlas name
+// ("talk", "attack", "inoffice", "hire" and the others the cursor shows), a
+// pictogram with the same dark outline. False for a name it has no badge for.
+bool DrawTargetIcon(const std::string& action, IconPicture& out);

@@ -17,6 +17,9 @@
 #include "game/sim/World.h"
 #include "game/play/Game.h"
 #include "game/core/session/Server.h"
+#include "game/characters/Character.h"
+#include "game/families/Family.h"
+#include "game/players/LocalPlayer.h"
 #include "game/core/session/SessionProtocol.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MenuButton.h"
@@ -44,6 +47,10 @@ const int kInGameTexts = 8;
 const int kHintTexts = 14;
 const int kFinalBanner = 3;
 const int kHintWidth = 394;
+const int kSinglePlayerFrameHeight = 222;
+const int kHintsCaptionY = 90;
+// Between the last line of a hint and the frame's lower rim.
+const int kFrameMargin = 10;
 
 std::string Text(const char* key)
 {
@@ -164,6 +171,12 @@ void InGameLobby::Init()
     mRunningNote->SetText(Text("The game goes on while this menu is open: other players take part."));
     mRunningNote->SetVisible(false);
 
+    mResultHeadline = MakeLabel("InGameLobby*Headline", 4, kBlue);
+    mResultReason = MakeLabel("InGameLobby*Text", 2, kCream);
+    mResultWinner = MakeLabel("InGameLobby*Text", 2, kCream);
+    for (Label* label : {mResultHeadline, mResultReason, mResultWinner})
+        label->SetVisible(false);
+
     mOpenQuestion = nullptr;
     mReason = REASON_NONE;
     mHintCounter = 0;
@@ -191,6 +204,9 @@ void InGameLobby::Destroy()
     SafeDelete(mPreviousHint);
     SafeDelete(mHintNumber);
     SafeDelete(mHintText);
+    SafeDelete(mResultHeadline);
+    SafeDelete(mResultReason);
+    SafeDelete(mResultWinner);
     SafeDelete(mRunningNote);
     SafeDelete(mButtonFrameImage);
     SafeDelete(mSinglePlayerImage);
@@ -226,8 +242,9 @@ void InGameLobby::Layout()
     ScreenSize(&width, &height);
     if (mDim != nullptr)
         mDim->SetSize(width, height);
+    const int frameHeight = mFrameHeight;
     const int x = (width - 602) / 2;
-    const int y = (height - 222) / 2;
+    const int y = (height - frameHeight) / 2;
     PlaceAt(mButtonFrame, (width - 163) / 2, (height - 214) / 2, 0);
     if (mRunningNote != nullptr)
     {
@@ -235,12 +252,12 @@ void InGameLobby::Layout()
         mRunningNote->GetTextSize(&noteWidth, &noteHeight);
         // Under the frame that shows.
         const bool tall = mSinglePlayerFrame != nullptr && mSinglePlayerFrame->IsVisible();
-        PlaceAt(mRunningNote, (width - noteWidth) / 2, (height + (tall ? 222 : 214)) / 2 + 12, -1);
+        PlaceAt(mRunningNote, (width - noteWidth) / 2, (height + (tall ? frameHeight : 214)) / 2 + 12, -1);
     }
     PlaceAt(mSinglePlayerFrame, x, y, 0);
     PlaceAt(mObjectiveCaption, x + 185, y + 13, -1);
     PlaceAt(mObjectiveText, x + 185, y + 33, -1);
-    PlaceAt(mHintsCaption, x + 185, y + 90, -1);
+    PlaceAt(mHintsCaption, x + 185, y + kHintsCaptionY, -1);
 }
 
 void InGameLobby::LoadHints()
@@ -281,6 +298,8 @@ void InGameLobby::Show(bool show)
     mObjectiveCaption->SetVisible(single);
     mObjectiveText->SetVisible(single);
     mHintsCaption->SetVisible(single);
+    if (single)
+        FitFrameToHints();
     const bool arrows = single && mHints.size() >= 2;
     mNextHint->SetVisible(arrows);
     mPreviousHint->SetVisible(arrows);
@@ -300,6 +319,9 @@ void InGameLobby::Show(bool show)
     PlaceAt(mRestart, px + 20, py + 69, -1);
     PlaceAt(mLeaveEnd, px + 20, py + 117, -1);
     PlaceAt(mQuit, px + 20, py + 165, -1);
+
+    // A decided game says above the panel how it ended.
+    PlaceResult(single ? mSinglePlayerFrame : mButtonFrame);
 
     // A game of one player shows a hint where the players would be.
     if (single)
@@ -394,16 +416,8 @@ void InGameLobby::CloseWithGame()
         Show(false);
 }
 
-void InGameLobby::PlaceHintRow()
+void InGameLobby::SetHintTexts(size_t index)
 {
-    const size_t count = mHints.size();
-    if (count == 0)
-    {
-        mHintNumber->SetVisible(false);
-        mHintText->SetVisible(false);
-        return;
-    }
-    const size_t index = mHintCounter % count;
     const std::string& hint = mHints[index];
     const std::string number = std::to_string(index + 1);
     const size_t colon = hint.find(':');
@@ -418,31 +432,137 @@ void InGameLobby::PlaceHintRow()
         const size_t rest = hint.find_first_not_of(' ', colon + 1);
         mHintText->SetText(rest == std::string::npos ? std::string() : hint.substr(rest));
     }
+}
 
+InGameLobby::HintPlace InGameLobby::MeasureHintRow()
+{
+    HintPlace place;
     int numberWidth = 0, numberHeight = 0;
     mHintNumber->GetSize(&numberWidth, &numberHeight);
-    const int width = kHintWidth - numberWidth;
+    // A short title keeps its sentence beside it; after a long one the
+    // sentence takes the row's whole width under the title, so that it is
+    // not squeezed into a narrow column.
+    if (numberWidth + 5 <= kHintWidth / 3)
+    {
+        place.textX = numberWidth + 5;
+        place.textY = 0;
+        place.textWidth = kHintWidth - numberWidth;
+    }
+    else
+    {
+        place.textX = 0;
+        place.textY = numberHeight;
+        place.textWidth = kHintWidth;
+    }
     int textWidth = 0, textHeight = 0;
     mHintText->GetTextSize(&textWidth, &textHeight);
     int lines = 1;
     Font* font = mHintText->GetFont();
     if (font != nullptr)
     {
-        const float one = font->GetTextHeight(mHintText->GetText(), width, false);
+        const float one = font->GetTextHeight(mHintText->GetText(), place.textWidth, false);
         if (one > 0.0f)
-            lines = static_cast<int>(font->GetTextHeight(mHintText->GetText(), width, true) / one + 0.99f);
+            lines = static_cast<int>(font->GetTextHeight(mHintText->GetText(), place.textWidth, true) / one + 0.99f);
     }
-    mHintText->SetSize(width, textHeight * lines);
+    place.textHeight = textHeight * lines;
+    return place;
+}
+
+int InGameLobby::HintRowTop() const
+{
+    int captionWidth = 0, captionHeight = 0;
+    mHintsCaption->GetSize(&captionWidth, &captionHeight);
+    return kHintsCaptionY + captionHeight + 2;
+}
+
+void InGameLobby::FitFrameToHints()
+{
+    // The frame grows downwards to hold the tallest hint of the map whole, so
+    // that paging through the hints does not make it jump.
+    int tallest = 0;
+    for (size_t i = 0; i < mHints.size(); ++i)
+    {
+        SetHintTexts(i);
+        const HintPlace place = MeasureHintRow();
+        tallest = std::max(tallest, place.textY + place.textHeight);
+    }
+    mFrameHeight = std::max(kSinglePlayerFrameHeight, HintRowTop() + tallest + kFrameMargin);
+    mSinglePlayerFrame->SetSize(602, mFrameHeight);
+}
+
+void InGameLobby::PlaceHintRow()
+{
+    const size_t count = mHints.size();
+    if (count == 0)
+    {
+        mHintNumber->SetVisible(false);
+        mHintText->SetVisible(false);
+        return;
+    }
+    SetHintTexts(mHintCounter % count);
+    const HintPlace place = MeasureHintRow();
+    mHintText->SetSize(place.textWidth, place.textHeight);
 
     int hx = 0, hy = 0, captionWidth = 0, captionHeight = 0;
     gPauseLayer->GetChildPosition(mHintsCaption, &hx, &hy);
     mHintsCaption->GetSize(&captionWidth, &captionHeight);
-    PlaceAt(mHintNumber, hx, hy + captionHeight + 2, -1);
-    PlaceAt(mHintText, hx + numberWidth + 5, hy + captionHeight + 2, -1);
+    const int top = hy + captionHeight + 2;
+    PlaceAt(mHintNumber, hx, top, -1);
+    PlaceAt(mHintText, hx + place.textX, top + place.textY, -1);
     mHintNumber->SetVisible(true);
     mHintText->SetVisible(true);
-    PlaceAt(mPreviousHint, hx + 300, hy + 82, -4);
-    PlaceAt(mNextHint, hx + 350, hy + 82, -4);
+    // The arrows stand on the caption's line at the row's right end, clear of
+    // the hint's text however long it is.
+    int arrowWidth = 0, arrowHeight = 0;
+    mNextHint->GetSize(&arrowWidth, &arrowHeight);
+    const int arrowY = hy + (captionHeight - arrowHeight) / 2;
+    PlaceAt(mPreviousHint, hx + kHintWidth - 2 * arrowWidth - 10, arrowY, -4);
+    PlaceAt(mNextHint, hx + kHintWidth - arrowWidth, arrowY, -4);
+}
+
+void InGameLobby::PlaceResult(VX::Widget* panel)
+{
+    if (mResultHeadline == nullptr)
+        return;
+    const Family* family = gHumanPlayer != nullptr ? gHumanPlayer->GetFamily() : nullptr;
+    const int result = family != nullptr ? family->GetResult() : 0;
+    for (Label* label : {mResultHeadline, mResultReason, mResultWinner})
+        label->SetVisible(false);
+    if (result == 0)
+        return;
+    // The outcome, the reason the banner gave, and who won when the player
+    // did not.
+    const bool won = result == 2;
+    mResultHeadline->SetText(Text(won ? "VICTORY" : (IsSinglePlayerGame() ? "MISSION FAILED" : "DEFEAT")));
+    mResultHeadline->SetTextColor(won ? kGreen : kOrange);
+    mResultReason->SetText(family->GetResultText());
+    std::string winner;
+    if (!won)
+        for (const Family& other : gFamilies)
+            if (&other != family && other.GetResult() == 2 && other.GetCapo() != nullptr)
+            {
+                winner = LocaleTable::Format(Text("%s won the game."), other.GetCapo()->GetName());
+                break;
+            }
+    mResultWinner->SetText(winner);
+
+    int width = 0, height = 0;
+    ScreenSize(&width, &height);
+    int px = 0, py = 0;
+    gPauseLayer->GetChildPosition(panel, &px, &py);
+    // From the panel's top upwards: the winner, the reason, the headline.
+    int y = py - 6;
+    for (Label* label : {mResultWinner, mResultReason, mResultHeadline})
+    {
+        if (label->GetText().empty())
+            continue;
+        int w = 0, h = 0;
+        label->GetTextSize(&w, &h);
+        label->SetSize(w, h);
+        y -= h + 2;
+        PlaceAt(label, (width - w) / 2, std::max(0, y), -1);
+        label->SetVisible(true);
+    }
 }
 
 void InGameLobby::OnButton(Button* button, void*)

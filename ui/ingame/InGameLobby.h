@@ -65,6 +65,10 @@ public:
     // On the host of a game with others, one button for each other player,
     // under the running note: it asks, then kicks that player.
     const std::vector<MenuButton*>& GetKickButtons() const { return mKickButtons; }
+    // The outcome of a decided game: its headline, the reason and the winner.
+    Label* GetResultHeadline() const { return mResultHeadline; }
+    Label* GetResultReason() const { return mResultReason; }
+    Label* GetResultWinner() const { return mResultWinner; }
 
 private:
     void Ask(const char* question, int reason);
@@ -72,7 +76,19 @@ private:
     void MakeKickButtons(bool show);
     void KickChosenPlayer();
     void LoadHints();
+    // Where a hint's sentence stands in the hint row, from the row's
+    // top-left corner, and its size.
+    struct HintPlace
+    {
+        int textX = 0, textY = 0, textWidth = 0, textHeight = 0;
+    };
+    void SetHintTexts(size_t index);
+    HintPlace MeasureHintRow();
+    int HintRowTop() const;
+    void FitFrameToHints();
     void PlaceHintRow();
+    // How a decided game ended, above the menu's panel.
+    void PlaceResult(VX::Widget* panel);
     void Click(Button* button);
 
     MessageDialog* mOpenQuestion = nullptr;
@@ -97,6 +113,9 @@ private:
     Label* mHintNumber = nullptr;
     Label* mHintText = nullptr;
     Label* mRunningNote = nullptr;
+    Label* mResultHeadline = nullptr;
+    Label* mResultReason = nullptr;
+    Label* mResultWinner = nullptr;
     std::vector<std::string> mHints;
     std::vector<MenuButton*> mKickButtons;
     // The transport ids of the players the kick buttons stand for, and the
@@ -104,6 +123,7 @@ private:
     std::vector<uint32_t> mKickIds;
     uint32_t mKickTarget = 0xFFFFFFFFu;
     unsigned int mHintCounter = 0;
+    int mFrameHeight = 222;
     const VX::IniFile* mHintsMap = nullptr;
 };
 

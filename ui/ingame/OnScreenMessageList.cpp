@@ -1,5 +1,6 @@
 #include "ui/ingame/OnScreenMessageList.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -10,6 +11,8 @@
 #include "game/sim/UnshownMessages.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/ingame/InformationDialog.h"
+#include "ui/ingame/NPCDialog.h"
 #include "ui/ingame/WinLose.h"
 
 OnScreenMessageList* gOnScreenMessageList = nullptr;
@@ -149,12 +152,44 @@ void OnScreenMessageList::Layout()
 {
     if (gHudLayer == nullptr)
         return;
+    int width = 0, height = 0;
+    gHudLayer->GetSize(&width, &height);
+    if (height <= 0)
+        height = int(kReferenceHeight);
+    // The stack in the layer's pixels: the oldest line's top at base, the
+    // newer ones above it.
+    const float scale = float(height) / kReferenceHeight;
+    const int lineHeight = std::max(1, int(float(mLineHeight) * scale + 0.5f));
+    const int lines = int(mLines.size());
+    int base = int(float(mY) * scale + 0.5f);
+    // A dialog in the middle of the screen would cover the lines: they stand
+    // above it, or under it where there is no room above.
+    Container* dialogs[] = {gNPCDialog.IsOpen() ? gNPCDialog.GetRoot() : nullptr,
+                                  gInformationDialog.IsVisible() ? gInformationDialog.GetRoot() : nullptr};
+    for (int pass = 0; pass < 2; ++pass)
+        for (Container* dialog : dialogs)
+        {
+            if (dialog == nullptr || lines == 0)
+                continue;
+            int dx = 0, dy = 0, dw = 0, dh = 0;
+            gHudLayer->GetChildPosition(dialog, &dx, &dy);
+            dialog->GetSize(&dw, &dh);
+            const int top = base - (lines - 1) * lineHeight;
+            const int bottom = base + lineHeight;
+            if (bottom <= dy || top >= dy + dh)
+                continue;
+            const int above = dy - 4 - lineHeight;
+            if (above - (lines - 1) * lineHeight >= 0)
+                base = above;
+            else
+                base = dy + dh + 4 + (lines - 1) * lineHeight;
+        }
     int d = 0;
     for (const Line& line : mLines)
     {
         if (line.mLabel != nullptr)
-            gHudLayer->SetChildRelativePosition(line.mLabel, 0.0f,
-                                                float(mY - d * mLineHeight) / kReferenceHeight, -100);
+            gHudLayer->SetChildRelativePosition(line.mLabel, 0.0f, float(base - d * lineHeight) / float(height),
+                                                -100);
         ++d;
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/ingame/TelephonePortrait.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBarButton.h"
+#include "ui/ingame/ResourceBar.h"
 
 TelephonePortrait gTelephonePortrait;
 
@@ -105,7 +107,8 @@ void TelephonePortrait::Init()
     for (int k = 0; k < kLines; ++k)
     {
         Label* line = new Label(mInfoRoot);
-        ApplyFontStyle(line, "TelephoneView*InfoLine", 0, kBlack);
+        // A dark rim keeps the gold letters readable over a light street.
+        ApplyFontStyle(line, "TelephoneView*InfoLine", 2, kBlack);
         line->SetText("");
         line->SetAlignment(0);
         line->SetTextColor(kWhite);
@@ -188,12 +191,32 @@ void TelephonePortrait::Update()
     const std::string* lines = mission->GetDescription();
     int width = 0, height = 0;
     mInfoRoot->GetSize(&width, &height);
+    int rootX = 0, rootY = 0;
+    if (gHudLayer != nullptr)
+        gHudLayer->GetChildPosition(mInfoRoot, &rootX, &rootY);
+    // The lines end at the root's right edge, or left of the resource bar's
+    // column where it comes down beside them, so that no counter lies under
+    // their words.
+    int right = width;
+    Container* bar = ResourceBar::GetRoot();
+    if (bar != nullptr && bar->IsVisible() && gHudLayer != nullptr)
+    {
+        int bx = 0, by = 0, bw = 0, bh = 0;
+        gHudLayer->GetChildPosition(bar, &bx, &by);
+        bar->GetSize(&bw, &bh);
+        const int top = rootY + 80, bottom = rootY + 80 + 16 * kLines + 4;
+        if (by < bottom && by + bh > top && bx - rootX < right)
+            right = bx - rootX - 6;
+    }
     for (int k = 0; k < kLines; ++k)
     {
         mLines[k]->SetTextColor(kGold);
         mLines[k]->SetText(lines[k]);
+        // Measured from the text itself: the label's size may still be the
+        // last text's.
         int lineWidth = 0, lineHeight = 0;
-        mLines[k]->GetSize(&lineWidth, &lineHeight);
-        mInfoRoot->SetChildPosition(mLines[k], width - lineWidth, 80 + 16 * k, 0);
+        mLines[k]->GetTextSize(&lineWidth, &lineHeight);
+        mLines[k]->SetSize(lineWidth, lineHeight);
+        mInfoRoot->SetChildPosition(mLines[k], std::max(0, right - lineWidth), 80 + 16 * k, 0);
     }
 }

@@ -45,6 +45,8 @@ namespace
 // The building whose entrance lit up under the cursor last frame, and which
 // of its three entrances: it goes dark before the next search.
 int gLitBuilding = -1;
+// What the overlay last wrote on the help line: the world under the pointer.
+std::string gWorldHelpText;
 int gLitEntrance = -1;
 
 BuildingTile* RootTileOf(int buildingId)
@@ -365,10 +367,17 @@ void WorldInputOverlay::Update()
     }
     mInputSuspended = false;
 
-    // The mouse is over another widget.
+    // The mouse is over another widget: a panel of the HUD, which stands
+    // between the pointer and the city. The line no longer names what lies
+    // behind it; a panel's own tooltip stays.
     if (!mMoved && gInput != nullptr &&
         (static_cast<int>(gInput->mMouseX) != mMouseX || static_cast<int>(gInput->mMouseY) != mMouseY))
+    {
+        if (!gWorldHelpText.empty() && HelpBar::GetText() == gWorldHelpText)
+            HelpBar::SetText("");
+        gWorldHelpText.clear();
         return;
+    }
 
     // What a right click would do here.
     mMoved = false;
@@ -403,7 +412,8 @@ void WorldInputOverlay::FindContextAction()
     CursorManager::SetTargetIcon(hover.mTarget.mCursorAction);
     // The help line names what a click does and the building it would be done to.
     const Family* viewer = gHumanPlayer != nullptr && gHumanPlayer->IsBound() ? gHumanPlayer->GetFamily() : nullptr;
-    HelpBar::SetText(HelpLineText(hover.mTarget.mCursorAction, pick, viewer));
+    gWorldHelpText = HelpLineText(hover.mTarget.mCursorAction, pick, viewer);
+    HelpBar::SetText(gWorldHelpText);
 }
 
 bool WorldInputOverlay::OnKey(int key)

@@ -21,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/FunctionBarButton.h"
 #include "ui/ingame/HelpBar.h"
+#include "ui/ingame/CharacterPortraitButton.h"
+#include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/NPCDialog.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/lobby/MapSelect.h"
@@ -254,6 +257,12 @@ struct Cast
     std::string helpLineAfter;
     std::string bargainLine;
     int bargainLinePixels = 0;
+    // When the bargain's line was first seen drawn and when it left the list
+    // (seconds of the program's clock), and the help line with the pointer
+    // on the boss's picture of the leader bar.
+    double bargainLineSeenAt = -1.0;
+    double bargainLineGoneAt = -1.0;
+    std::string helpLineOverHud = "(not read)";
 };
 
 // What ends the run at once once the game has started: the game over for
@@ -763,6 +772,7 @@ void Extort(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
         if (cast.bargainLinePixels > 0)
         {
             cast.bargainLine = line;
+            cast.bargainLineSeenAt = MenuDriver::Seconds();
             SaveFrameIfAsked("-bargainline.ppm");
         }
         return cast.bargainLinePixels > 0;
@@ -834,6 +844,27 @@ void Shopping(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
 // The window at a size of its own (0: as the run opens it), then the
 // skirmish, the extortion and, unless only the bargain is played, the
 // shopping.
+// From the shop's floor the pointer goes onto the boss's picture at the top
+// left: the help line no longer names the shop behind the panel. The
+// bargain's line then leaves the list in its own time.
+void OverTheHudAndTheLineRead(MenuDriver& driver, Cast& cast)
+{
+    driver.Hover("the boss's picture", []() -> VX::Widget* {
+        return gHudLeaderBar != nullptr ? gHudLeaderBar->GetPanel(0).mPortrait : nullptr;
+    });
+    auto frames = std::make_shared<int>(0);
+    driver.WaitFor("ten frames over the picture", [frames]() { return ++*frames > 10; });
+    driver.Do("read the help line", [&cast]() { cast.helpLineOverHud = HelpBar::IsVisible() ? HelpBar::GetText() : ""; });
+    driver.WaitFor("the bargain's line gone from the list", [&cast]() {
+        const std::deque<OnScreenMessageList::Line>* lines = OnScreenMessageList::GetLines();
+        for (const OnScreenMessageList::Line& line : lines != nullptr ? *lines : std::deque<OnScreenMessageList::Line>())
+            if (line.mText == cast.bargainLine)
+                return false;
+        cast.bargainLineGoneAt = MenuDriver::Seconds();
+        return true;
+    });
+}
+
 void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor, int width = 0, int height = 0,
              bool shopping = true)
 {
@@ -853,6 +884,8 @@ void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor, int wid
     Extort(driver, cast, aim, floor);
     if (shopping)
         Shopping(driver, cast, aim, floor);
+    else
+        OverTheHudAndTheLineRead(driver, cast);
     driver.Do("play 40 steps more, then quit", [&cast]() {
         cast.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;
         gGame->mQuitAfterSteps = cast.quitAfter;
@@ -1136,6 +1169,11 @@ TEST_P(BargainScreenRunTest, TheBargainsLineAndTheShopsHelpLineShowAtTheWindowsS
     EXPECT_NE(cast.helpLineAfter.find("Pawn Shop - pays you protection"), std::string::npos) << cast.helpLineAfter;
     EXPECT_EQ(cast.bargainLine, "Pawn Shop pays you protection now!");
     EXPECT_GT(cast.bargainLinePixels, 20);
+    // Over the HUD the line names nothing of the city behind it.
+    EXPECT_EQ(cast.helpLineOverHud, "");
+    // The line stayed long enough to be read.
+    EXPECT_GE(cast.bargainLineGoneAt - cast.bargainLineSeenAt, 3.5)
+        << cast.bargainLineSeenAt << " to " << cast.bargainLineGoneAt;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, BargainScreenRunTest,

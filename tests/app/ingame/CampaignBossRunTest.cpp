@@ -13,8 +13,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/System.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
@@ -36,11 +38,16 @@
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
+#include "ui/ingame/AmmoBar.h"
+#include "ui/ingame/AmmoBarButton.h"
+#include "ui/ingame/CharacterInfoPanel.h"
 #include "ui/ingame/CharacterPortraitButton.h"
+#include "ui/ingame/FunctionBarButton.h"
 #include "ui/ingame/HelpBar.h"
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/InformationDialog.h"
 #include "ui/ingame/LeaderBar.h"
+#include "ui/ingame/ResourceBar.h"
 #include "ui/ingame/TelephonePortrait.h"
 #include "ui/lobby/MapSelect.h"
 
@@ -123,6 +130,10 @@ void PressKey(MenuDriver& driver, const std::string& what, int key)
 // What the screen said, and when.
 struct Seen
 {
+    // The face's lines as drawn, at each window size looked at: what stood
+    // wrong and how many sizes were looked at.
+    std::vector<std::string> faceLineFaults;
+    int faceLooks = 0;
     std::string faceLines;
     std::string faceTooltip;
     std::string objective;
@@ -137,6 +148,83 @@ struct Seen
     bool jobOffered = false;
     std::string searchNote;
 };
+
+bool Overlap(VX::Widget* a, VX::Widget* b)
+{
+    int ax = 0, ay = 0, aw = 0, ah = 0, bx = 0, by = 0, bw = 0, bh = 0;
+    ScreenPlaceOf(a, &ax, &ay);
+    a->GetSize(&aw, &ah);
+    ScreenPlaceOf(b, &bx, &by);
+    b->GetSize(&bw, &bh);
+    return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
+}
+
+// The face's lines as a person reads them: each whole on the screen, its
+// label as wide as its text, over none of the HUD's counters, the face or
+// the minimap, and drawn in its gold on a dark rim.
+void LookAtTheFaceLines(Seen& seen)
+{
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = ReadFrame(&width, &height);
+    TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/face_lines_" + std::to_string(width) +
+                                            "x" + std::to_string(height) + ".tga",
+                                        width, height, frame.data());
+    const std::string at = " at " + std::to_string(width) + "x" + std::to_string(height);
+    std::vector<VX::Widget*> panels = {gTelephonePortrait.GetFaceButton(), AmmoBar::GetCashButton(),
+                                       AmmoBar::GetCashLabel()};
+    for (int row = 0; row < 6; ++row)
+    {
+        panels.push_back(AmmoBar::GetRowButton(row));
+        panels.push_back(AmmoBar::GetRowLabel(row));
+    }
+    const std::vector<int>* goods = ResourceBar::GetGoods();
+    for (size_t row = 0; goods != nullptr && row < goods->size(); ++row)
+    {
+        panels.push_back(ResourceBar::GetButton(int(row)));
+        panels.push_back(ResourceBar::GetLabel(int(row)));
+    }
+    if (gCharacterInfoPanel != nullptr)
+        panels.push_back(gCharacterInfoPanel->GetRoot());
+    for (int k = 0; k < TelephonePortrait::kLines; ++k)
+    {
+        Label* line = gTelephonePortrait.GetLine(k);
+        if (line == nullptr || line->GetText().find_first_not_of(' ') == std::string::npos)
+            continue;
+        const std::string which = "face line " + std::to_string(k) + " '" + line->GetText() + "'";
+        if (!MenuDriver::IsShown(line))
+        {
+            seen.faceLineFaults.push_back(which + " is not shown" + at);
+            continue;
+        }
+        int x = 0, y = 0, w = 0, h = 0, textWidth = 0, textHeight = 0;
+        ScreenPlaceOf(line, &x, &y);
+        line->GetSize(&w, &h);
+        line->GetTextSize(&textWidth, &textHeight);
+        if (x < 0 || y < 0 || x + textWidth > width || y + h > height || w < textWidth)
+            seen.faceLineFaults.push_back(which + " runs off the screen" + at);
+        for (VX::Widget* panel : panels)
+            if (panel != nullptr && MenuDriver::IsShown(panel) && Overlap(line, panel))
+                seen.faceLineFaults.push_back(which + " lies over a panel of the HUD" + at);
+        // Gold letters and, around them, the dark rim.
+        int gold = 0, dark = 0;
+        for (int py = y; py < y + h; ++py)
+            for (int px = x; px < x + w; ++px)
+            {
+                const unsigned char* p = PixelAt(frame, width, height, px, py);
+                if (p == nullptr)
+                    continue;
+                if (p[0] > 170 && p[1] > 140 && p[2] < 130)
+                    ++gold;
+                else if (p[0] < 20 && p[1] < 20 && p[2] < 20)
+                    ++dark;
+            }
+        if (gold < 20 || dark < gold / 2)
+            seen.faceLineFaults.push_back(which + " is hard to read: " + std::to_string(gold) + " gold and " +
+                                          std::to_string(dark) + " dark pixels" + at);
+    }
+    ++seen.faceLooks;
+}
+
 
 // The words on screen, with the mouse held over the boss: where they do not
 // come, the player right-clicks him again, as anyone would, once the game has
@@ -211,6 +299,18 @@ void FindTheBoss(MenuDriver& driver, Seen& seen, PointerSearch& search)
         for (int k = 0; k < 3; ++k)
             seen.faceLines += Text(gTelephonePortrait.GetLine(k)) + "\n";
     });
+    driver.WaitFor("three frames of the lines", [frames = 0]() mutable { return ++frames > 3; });
+    driver.Do("look at the face's lines", [&seen]() { LookAtTheFaceLines(seen); });
+    for (const int size : {800, 1024})
+    {
+        driver.Do("the window at " + std::to_string(size) + " wide", [size]() {
+            gRenderer->SetDisplayMode(1, size, size * 3 / 4, 0);
+            gRootContainer->UpdateSize();
+        });
+        driver.WaitFor("ten frames at the size", [frames = 0]() mutable { return ++frames > 10; });
+        if (size == 800)
+            driver.Do("look at the face's lines at 800x600", [&seen]() { LookAtTheFaceLines(seen); });
+    }
     // The pointer resting on the face: the help line says who he is.
     driver.Hover("the boss's face", []() -> VX::Widget* { return gTelephonePortrait.GetFaceButton(); });
     driver.WaitFor("the face's tooltip", [&seen]() {
@@ -303,6 +403,10 @@ TEST_F(CampaignBossRunTest, ThePlayerFindsTheBossByWhatTheScreenSaysAndTalksToHi
     EXPECT_NE(std::string::npos, seen.objective.find("right-click the boss")) << seen.objective;
     EXPECT_NE(std::string::npos, seen.faceTooltip.find("desk in your safehouse (press H")) << seen.faceTooltip;
     EXPECT_EQ(seen.bossHint, seen.firstHint);
+    // The lines over the face read whole and clear at both sizes.
+    EXPECT_EQ(seen.faceLooks, 2);
+    for (const std::string& fault : seen.faceLineFaults)
+        ADD_FAILURE() << fault;
     EXPECT_EQ(seen.bossObjective, seen.objective);
     EXPECT_TRUE(seen.bossOnScreenAfterH) << "H did not bring the boss into view";
     EXPECT_TRUE(seen.capoSelected);

@@ -8,11 +8,15 @@
 // and Escape in a new lobby opens no menu or question of the old game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
+#include "game/characters/Character.h"
+#include "engine/ui/Label.h"
+#include "engine/render/Renderer.h"
 #include "game/families/Family.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
@@ -44,7 +48,76 @@ struct Ending
     bool profileAfterCredits = false;
     bool menuInLobby = true;
     bool questionInLobby = true;
+    // What the end menu said at each window size: its lines, where they
+    // stood and the ink drawn there.
+    struct Look
+    {
+        int width = 0, height = 0;
+        std::string headline, reason, winner;
+        std::vector<std::string> faults;
+    };
+    std::vector<Look> looks;
+    std::string rivalName;
 };
+
+bool Overlap(VX::Widget* a, VX::Widget* b)
+{
+    int ax = 0, ay = 0, aw = 0, ah = 0, bx = 0, by = 0, bw = 0, bh = 0;
+    ScreenPlaceOf(a, &ax, &ay);
+    a->GetSize(&aw, &ah);
+    ScreenPlaceOf(b, &bx, &by);
+    b->GetSize(&bw, &bh);
+    return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
+}
+
+// The end menu as a person reads it: each line of the outcome shown on the
+// screen, over none of the menu's buttons or its panel, and drawn (pixels of
+// a bright colour where its label stands).
+void LookAtTheEnd(Ending& ending)
+{
+    Ending::Look look;
+    const std::vector<unsigned char> frame = ReadFrame(&look.width, &look.height);
+    TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/skirmish_end_" +
+                                            std::to_string(look.width) + "x" + std::to_string(look.height) + ".tga",
+                                        look.width, look.height, frame.data());
+    struct Line
+    {
+        const char* what;
+        Label* label;
+        std::string* text;
+    } lines[] = {{"the headline", gInGameLobby.GetResultHeadline(), &look.headline},
+                 {"the reason", gInGameLobby.GetResultReason(), &look.reason},
+                 {"the winner", gInGameLobby.GetResultWinner(), &look.winner}};
+    VX::Widget* panel = gInGameLobby.IsSinglePlayerLayout() ? gInGameLobby.GetSinglePlayerFrame()
+                                                            : gInGameLobby.GetButtonFrame();
+    for (const Line& line : lines)
+    {
+        if (line.label == nullptr || !MenuDriver::IsShown(line.label))
+        {
+            look.faults.push_back(std::string(line.what) + " is not shown");
+            continue;
+        }
+        *line.text = line.label->GetText();
+        int x = 0, y = 0, w = 0, h = 0;
+        ScreenPlaceOf(line.label, &x, &y);
+        line.label->GetSize(&w, &h);
+        if (x < 0 || y < 0 || x + w > look.width || y + h > look.height)
+            look.faults.push_back(std::string(line.what) + " runs off the screen");
+        if (Overlap(line.label, panel))
+            look.faults.push_back(std::string(line.what) + " lies over the menu's panel");
+        int ink = 0;
+        for (int py = y; py < y + h; ++py)
+            for (int px = x; px < x + w; ++px)
+            {
+                const unsigned char* p = PixelAt(frame, look.width, look.height, px, py);
+                if (p != nullptr && std::max(p[0], std::max(p[1], p[2])) > 200)
+                    ++ink;
+            }
+        if (ink < 30)
+            look.faults.push_back(std::string(line.what) + " is not drawn (" + std::to_string(ink) + " pixels)");
+    }
+    ending.looks.push_back(look);
+}
 
 void PressEscape()
 {
@@ -86,7 +159,11 @@ void PlayToTheEnd(MenuDriver& driver, Ending& ending)
     driver.Do("note the rival's result", [&ending]() {
         const int rival = LocalFamily() == 0 ? 1 : 0;
         ending.rivalResult = gFamilies[rival].GetResult();
+        if (gFamilies[rival].GetCapo() != nullptr)
+            ending.rivalName = gFamilies[rival].GetCapo()->GetName();
     });
+    driver.WaitFor("ten frames of the end menu", AfterFrames(10));
+    driver.Do("read the end menu", [&ending]() { LookAtTheEnd(ending); });
     // Resumed, it does not come back by itself.
     ClickWidget(driver, "Resume", []() { return gInGameLobby.GetResumeButton(); });
     driver.WaitFor("the menu closed", []() { return !gInGameLobby.IsVisible(); });
@@ -94,11 +171,18 @@ void PlayToTheEnd(MenuDriver& driver, Ending& ending)
         ending.reopened = ending.reopened || gInGameLobby.IsVisible();
         return frames();
     });
+    driver.Do("the window at 800x600", []() {
+        gRenderer->SetDisplayMode(1, 800, 600, 0);
+        gRootContainer->UpdateSize();
+    });
+    driver.WaitFor("ten frames at 800x600", AfterFrames(10));
     driver.Do("Escape", []() {
         TestSupport::SdlEventQueue::PushKey(kEscape, true);
         TestSupport::SdlEventQueue::PushKey(kEscape, false);
     });
     driver.WaitFor("the menu again", []() { return gInGameLobby.IsVisible(); });
+    driver.WaitFor("ten frames of the menu", AfterFrames(10));
+    driver.Do("read the end menu again", [&ending]() { LookAtTheEnd(ending); });
     driver.ClickCaption("End Game");
     driver.WaitFor("the question", []() { return gInGameLobby.GetOpenQuestion() != nullptr; });
     driver.ClickCaption("OK");
@@ -171,6 +255,20 @@ TEST_F(SkirmishEndRunTest, TheEndMenuOpensByItselfAfterTheLossBannerAndTheGameIs
                                                       << StepsOf(*shell.mDriver);
     ASSERT_TRUE(shell.mDriver->IsFinished()) << StepsOf(*shell.mDriver);
     EXPECT_EQ(ending.banner, "YOU DIED!");
+    // The end menu says what happened, at both sizes.
+    ASSERT_EQ(ending.looks.size(), 2u);
+    EXPECT_EQ(ending.looks[0].width, 1024);
+    EXPECT_EQ(ending.looks[1].width, 800);
+    for (const Ending::Look& look : ending.looks)
+    {
+        SCOPED_TRACE(std::to_string(look.width) + "x" + std::to_string(look.height));
+        for (const std::string& fault : look.faults)
+            ADD_FAILURE() << fault;
+        EXPECT_EQ(look.headline, "DEFEAT");
+        EXPECT_EQ(look.reason, "YOU DIED!");
+        EXPECT_FALSE(ending.rivalName.empty());
+        EXPECT_EQ(look.winner, ending.rivalName + " won the game.");
+    }
     EXPECT_EQ(ending.rivalResult, 2) << "the rival family won";
     // Five seconds after the last slam, as in a single-player game.
     EXPECT_GE(ending.menuAt - ending.slammedAt, 5.0);

@@ -3,7 +3,8 @@
 // 1024 x 768 and at 800 x 600. Escape opens the menu, and the person finds
 // there what a campaign level shows: what wins the game under "Objective:",
 // the city's first hint under "Hints:", both drawn in the menu's frame, and
-// the arrow turns to the next hint. The world goes on behind the menu, and
+// the arrow turns through every hint, each standing whole inside the frame
+// with the arrows beside it, over none of its words. The world goes on behind the menu, and
 // the note under the frame says that P pauses it.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "engine/core/System.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Label.h"
 #include "game/core/LocaleTable.h"
 #include "game/sim/GameTime.h"
@@ -51,7 +53,11 @@ struct MenuLook
     bool paused = true;
     bool noteShown = false;
     std::string note;
+    int hintsLookedAt = 0;
 };
+
+// The sample city's first-game hints.
+const unsigned int kHints = 8;
 
 // The pixels of the menu's cream text inside a label's place on the screen.
 int CreamInk(const std::vector<unsigned char>& frame, int width, int height, VX::Widget* label)
@@ -78,6 +84,67 @@ bool Inside(VX::Widget* inner, VX::Widget* outer)
     ScreenPlaceOf(outer, &ox, &oy);
     outer->GetSize(&ow, &oh);
     return ix >= ox && iy >= oy && ix + iw <= ox + ow && iy + ih <= oy + oh;
+}
+
+bool Overlap(VX::Widget* a, VX::Widget* b)
+{
+    int ax = 0, ay = 0, aw = 0, ah = 0, bx = 0, by = 0, bw = 0, bh = 0;
+    ScreenPlaceOf(a, &ax, &ay);
+    a->GetSize(&aw, &ah);
+    ScreenPlaceOf(b, &bx, &by);
+    b->GetSize(&bw, &bh);
+    return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
+}
+
+// The hint on show: its title and its whole text inside the menu's frame,
+// its label as tall as the text wrapped at its width, the arrows clear of
+// both, and cream text drawn down to the label's last line.
+void LookAtTheHint(MenuLook& look)
+{
+    const std::string which = "hint " + std::to_string(gInGameLobby.GetHintCounter() + 1) + " ";
+    Label* text = gInGameLobby.GetHintText();
+    Label* number = gInGameLobby.GetHintNumber();
+    VX::Widget* frameWidget = gInGameLobby.GetSinglePlayerFrame();
+    int w = 0, h = 0;
+    text->GetSize(&w, &h);
+    Font* font = text->GetFont();
+    if (font == nullptr || float(h) + 0.5f < font->GetTextHeight(text->GetText(), w, true))
+        look.placeFaults.push_back(which + "is taller than its label");
+    for (Label* label : {text, number})
+        if (!MenuDriver::IsShown(label) || !Inside(label, frameWidget))
+            look.placeFaults.push_back(which + "runs outside the menu's frame");
+    for (VX::Widget* arrow : {static_cast<VX::Widget*>(gInGameLobby.GetNextHintButton()),
+                              static_cast<VX::Widget*>(gInGameLobby.GetPreviousHintButton())})
+    {
+        if (!Inside(arrow, frameWidget))
+            look.placeFaults.push_back(which + "has an arrow outside the frame");
+        if (Overlap(arrow, text) || Overlap(arrow, number))
+            look.placeFaults.push_back(which + "lies under an arrow");
+    }
+    // The text's last line is drawn: cream ink in the label's lowest line.
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = ReadFrame(&width, &height);
+    // The two longest hints kept as pictures to look at.
+    const unsigned int shown = gInGameLobby.GetHintCounter() + 1;
+    if (shown == 5 || shown == 6)
+        TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/skirmish_hint" +
+                                                std::to_string(shown) + "_" + std::to_string(width) + "x" +
+                                                std::to_string(height) + ".tga",
+                                            width, height, frame.data());
+    int x = 0, y = 0;
+    ScreenPlaceOf(text, &x, &y);
+    const int lineHeight = font != nullptr ? int(font->GetLineHeight()) : 16;
+    int ink = 0;
+    for (int py = y + h - lineHeight; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px)
+        {
+            const unsigned char* p = PixelAt(frame, width, height, px, py);
+            if (p != nullptr && std::abs(p[0] - 230) < 30 && std::abs(p[1] - 235) < 30 && std::abs(p[2] - 200) < 40)
+                ++ink;
+        }
+    if (!text->GetText().empty() && ink < 10)
+        look.placeFaults.push_back(which + "shows no text on its last line");
+    ++look.hintsLookedAt;
 }
 
 void LookAtTheMenu(MenuDriver& driver, MenuLook& look)
@@ -133,13 +200,24 @@ void LookAtTheMenu(MenuDriver& driver, MenuLook& look)
         look.objectiveInk = CreamInk(frame, look.width, look.height, gInGameLobby.GetObjectiveText());
         look.hintInk = CreamInk(frame, look.width, look.height, gInGameLobby.GetHintText());
     });
-    ClickWidget(driver, "the next hint", []() -> VX::Widget* { return gInGameLobby.GetNextHintButton(); });
-    driver.WaitFor("the second hint", [&look]() {
-        look.secondNumber = gInGameLobby.GetHintNumber()->GetText();
-        return gInGameLobby.GetHintCounter() == 1;
-    });
-    // Back to the first for the next look.
+    // Every hint in turn, the arrow clicked as a person pages on: each stands
+    // whole in the frame, and the arrows beside it lie over none of its text.
+    for (unsigned int next = 1; next <= kHints; ++next)
+    {
+        ClickWidget(driver, "the next hint", []() -> VX::Widget* { return gInGameLobby.GetNextHintButton(); });
+        driver.WaitFor("hint " + std::to_string(next % kHints + 1), [&look, next]() {
+            if (next == 1)
+                look.secondNumber = gInGameLobby.GetHintNumber()->GetText();
+            return gInGameLobby.GetHintCounter() == next % kHints;
+        });
+        auto shown = std::make_shared<int>(0);
+        driver.WaitFor("two frames of the hint", [shown]() { return ++*shown > 2; });
+        driver.Do("look at the hint", [&look]() { LookAtTheHint(look); });
+    }
+    // Back to the last and the first again for the next look.
     ClickWidget(driver, "the previous hint", []() -> VX::Widget* { return gInGameLobby.GetPreviousHintButton(); });
+    driver.WaitFor("the last hint", []() { return gInGameLobby.GetHintCounter() == kHints - 1; });
+    ClickWidget(driver, "the next hint", []() -> VX::Widget* { return gInGameLobby.GetNextHintButton(); });
     driver.WaitFor("the first hint again", []() { return gInGameLobby.GetHintCounter() == 0; });
     driver.Do("Escape", PressEscape);
     driver.WaitFor("the menu closed", []() { return !gInGameLobby.IsVisible(); });
@@ -193,7 +271,8 @@ TEST_F(SkirmishHintsRunTest, ASkirmishPlayedAloneShowsItsObjectiveAndHintsInTheM
         EXPECT_NE(look->expectedObjective, "SKIRMISH_OBJECTIVE");
         EXPECT_EQ(look->objective, look->expectedObjective);
         // The sample city's eight first-game hints, the first of them the pause key.
-        EXPECT_EQ(look->hints, 8u);
+        EXPECT_EQ(look->hints, kHints);
+        EXPECT_EQ(look->hintsLookedAt, int(kHints));
         EXPECT_EQ(look->firstNumber, "1.  Pause:");
         EXPECT_EQ(look->firstText.compare(0, 7, "Press P"), 0) << look->firstText;
         EXPECT_EQ(look->secondNumber, "2.  Hiring:");

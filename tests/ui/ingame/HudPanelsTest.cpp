@@ -26,6 +26,7 @@
 #include "ui/ingame/HelpBar.h"
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/InGamePanels.h"
+#include "ui/ingame/NPCDialog.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/UnlockNotice.h"
 #include "ui/ingame/VisualTimer.h"
@@ -135,6 +136,37 @@ TEST_F(HudPanelsTest, LinesStackUpwardsFromTheBaseLineTheOldestLowest)
         EXPECT_EQ(line.mLabel->GetTextColor(), VX::RenderColor(255, 250, 0, 255));
         ++d;
     }
+}
+
+TEST_F(HudPanelsTest, LinesStandClearOfAnOpenDialogAndComeBackWhenItCloses)
+{
+    ASSERT_TRUE(gNPCDialog.Init());
+    for (const char* text : {"oldest", "middle", "newest"})
+        OnScreenMessageList::AddMessage("%s", text);
+    // A bargain in the middle of the screen, over the list's base line.
+    ASSERT_TRUE(gNPCDialog.Open(1500, 7, false, true, 0, 305, 3));
+    gNPCDialog.Show(true);
+    ASSERT_TRUE(gNPCDialog.IsOpen());
+    OnScreenMessageList::Update();
+    int dx = 0, dy = 0, dw = 0, dh = 0;
+    gHudLayer->GetChildPosition(gNPCDialog.GetRoot(), &dx, &dy);
+    gNPCDialog.GetRoot()->GetSize(&dw, &dh);
+    for (const OnScreenMessageList::Line& line : *OnScreenMessageList::GetLines())
+    {
+        int x = 0, y = 0, w = 0, h = 0;
+        gHudLayer->GetChildPosition(line.mLabel, &x, &y);
+        line.mLabel->GetSize(&w, &h);
+        EXPECT_TRUE(y + h <= dy || y >= dy + dh) << line.mText << " at " << y << " over the dialog " << dy << "+" << dh;
+        EXPECT_GE(y, 0) << line.mText;
+    }
+    gNPCDialog.Show(false);
+    OnScreenMessageList::Update();
+    int width = 0, height = 0;
+    gHudLayer->GetSize(&width, &height);
+    int x = 0, y = 0;
+    gHudLayer->GetChildPosition(OnScreenMessageList::GetLines()->front().mLabel, &x, &y);
+    EXPECT_NEAR(y, 384 * height / 768, 1);
+    gNPCDialog.Destroy();
 }
 
 TEST_F(HudPanelsTest, TheBannerDropsNewLinesAndClearsTheShownOnes)

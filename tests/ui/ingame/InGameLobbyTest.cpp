@@ -6,15 +6,18 @@
 // menu open and the game untouched.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/IniFile.h"
 #include "engine/ui/Container.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Label.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/session/Server.h"
+#include "tests/engine/ui/UiTestFixture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
 #include "ui/frontend/MenuButton.h"
@@ -107,6 +110,83 @@ TEST_F(InGameLobbyTest, TheHintRowSplitsATitledHintAtItsFirstColon)
         gInGameLobby.GetHintNumber()->GetSize(&nw, &nh);
         EXPECT_EQ(tx, nx + nw + 5);
         EXPECT_EQ(ty, ny);
+        Click(gInGameLobby.GetNextHintButton());
+    }
+}
+
+// Whether the first widget's place on the pause layer lies inside the second's.
+static bool InsideOf(VX::Widget* inner, VX::Widget* outer)
+{
+    int ix = 0, iy = 0, iw = 0, ih = 0, ox = 0, oy = 0, ow = 0, oh = 0;
+    gPauseLayer->GetChildPosition(inner, &ix, &iy);
+    inner->GetSize(&iw, &ih);
+    gPauseLayer->GetChildPosition(outer, &ox, &oy);
+    outer->GetSize(&ow, &oh);
+    return ix >= ox && iy >= oy && ix + iw <= ox + ow && iy + ih <= oy + oh;
+}
+
+static bool Overlap(VX::Widget* a, VX::Widget* b)
+{
+    int ax = 0, ay = 0, aw = 0, ah = 0, bx = 0, by = 0, bw = 0, bh = 0;
+    gPauseLayer->GetChildPosition(a, &ax, &ay);
+    a->GetSize(&aw, &ah);
+    gPauseLayer->GetChildPosition(b, &bx, &by);
+    b->GetSize(&bw, &bh);
+    return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
+}
+
+TEST_F(InGameLobbyTest, EveryHintStandsWholeInTheFrameAndClearOfTheArrows)
+{
+    // The menu's texts in a font of 16 pixels a line and 8 a character.
+    UiTest::WriteTestFont("fonts", 16, 8.0f, 16.0f);
+    std::filesystem::create_directories("fonts/Arial");
+    std::filesystem::copy_file("fonts/Test/16.vxf", "fonts/Arial/16.vxf");
+    gInGameLobby.Init();
+    SinglePlayer();
+    const std::string sentence = "Walk your men to the shop, talk to the manager inside and choose to take it "
+                                 "over; it pays the family every minute from then on, and a man left there keeps it.";
+    OpenMap("hints.ini", "A=Short:  One line.\nB=A rather long title of a hint:  " + sentence + " " + sentence +
+                             "\nC=" + sentence + "\n");
+    gInGameLobby.Show(true);
+    VX::Widget* frame = gInGameLobby.GetSinglePlayerFrame();
+    int frameWidth = 0, frameHeight = 0;
+    frame->GetSize(&frameWidth, &frameHeight);
+    // The long hint needs more than the frame's usual height.
+    EXPECT_GT(frameHeight, 222);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        Label* text = gInGameLobby.GetHintText();
+        int w = 0, h = 0;
+        text->GetSize(&w, &h);
+        // The label is as tall as its wrapped text.
+        Font* font = text->GetFont();
+        ASSERT_NE(font, nullptr);
+        EXPECT_GE(float(h) + 0.5f, font->GetTextHeight(text->GetText(), w, true));
+        EXPECT_TRUE(InsideOf(text, frame));
+        EXPECT_TRUE(InsideOf(gInGameLobby.GetHintNumber(), frame));
+        for (VX::Widget* arrow : {static_cast<VX::Widget*>(gInGameLobby.GetNextHintButton()),
+                                  static_cast<VX::Widget*>(gInGameLobby.GetPreviousHintButton())})
+        {
+            EXPECT_TRUE(InsideOf(arrow, frame));
+            EXPECT_FALSE(Overlap(arrow, text));
+            EXPECT_FALSE(Overlap(arrow, gInGameLobby.GetHintNumber()));
+        }
+        // The long title puts its sentence under it, at the row's full width.
+        int nx = 0, ny = 0, nw = 0, nh = 0, tx = 0, ty = 0;
+        gPauseLayer->GetChildPosition(gInGameLobby.GetHintNumber(), &nx, &ny);
+        gInGameLobby.GetHintNumber()->GetSize(&nw, &nh);
+        gPauseLayer->GetChildPosition(text, &tx, &ty);
+        if (i == 1)
+        {
+            EXPECT_EQ(tx, nx);
+            EXPECT_EQ(ty, ny + nh);
+            EXPECT_EQ(w, 394);
+        }
+        // Paging keeps the frame's size.
+        int fw = 0, fh = 0;
+        frame->GetSize(&fw, &fh);
+        EXPECT_EQ(fh, frameHeight);
         Click(gInGameLobby.GetNextHintButton());
     }
 }

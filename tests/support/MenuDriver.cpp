@@ -64,6 +64,11 @@ void DrawnPosition(VX::Widget* widget, int* x, int* y)
 }
 } // namespace
 
+void MenuDriver::GetDrawnPosition(VX::Widget* widget, int* x, int* y)
+{
+    DrawnPosition(widget, x, y);
+}
+
 double MenuDriver::Seconds()
 {
     using Clock = std::chrono::steady_clock;

@@ -92,6 +92,9 @@ public:
     static ListBox* FindListWithItem(const std::string& itemText, int* rowIndex);
     // The widget and every container above it are visible.
     static bool IsShown(VX::Widget* widget);
+    // Where the screen shows the widget's top-left corner, places counted
+    // from far edges resolved.
+    static void GetDrawnPosition(VX::Widget* widget, int* x, int* y);
     // The machine's steady clock in seconds, as the deadline counts it.
     static double Seconds();
 

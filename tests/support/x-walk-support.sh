@@ -5,11 +5,12 @@
 # frame-change looker) and WORK before it calls these.
 
 # An X server of its own, the first free display from :$1 on; it never
-# resets.
+# resets. WALK_DISPLAY (":N") names the one display to use instead.
 start_own_x() {
-  local n=$1
+  local n=$1 tries=40
+  if [ -n "${WALK_DISPLAY:-}" ]; then n=${WALK_DISPLAY#:}; tries=1; fi
   XVFB=
-  for _ in $(seq 1 40); do
+  for _ in $(seq 1 "$tries"); do
     if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
       Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >xvfb.log 2>&1 &
       XVFB=$!
@@ -126,9 +127,11 @@ instant_start_map() {
 }
 
 # The program started in the copy on a server of its own from display :$1
-# on, until the menus have opened.
+# on, until the menus have opened; a second start keeps the walk's server.
 start_walk_program() {
-  start_own_x "$1"
+  if [ -z "${XVFB:-}" ] || ! kill -0 "$XVFB" 2>/dev/null; then start_own_x "$1"; fi
+  # The last start's log would answer for this one.
+  rm -f "$G/console.log"
   (cd "$G" && exec env -u TARNWICK_HEADLESS TARNWICK_LOCK_DIR="$WORK/lock" TARNWICK_DISCOVERY_ADDRESS=127.0.0.1 \
     ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$G/tarnwick" >"$WORK/run.log" 2>&1) &
   PROGRAM=$!

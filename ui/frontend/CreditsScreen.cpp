@@ -189,10 +189,12 @@ void CreditsScreen::Init(bool handles)
     mSlideState = -1;
 
     Sound::PlayMusic("data/streams/gameover.ogg", true, false, 0);
+    VX::System::CPrint("CreditsScreen::Init(): the credits roll");
 }
 
 void CreditsScreen::Leave()
 {
+    VX::System::CPrint("CreditsScreen::Leave(): back to the profile menu");
     if (gFrontEndLayer)
         gFrontEndLayer->SetCapture(nullptr);
     MainMenu::PrePlayButtonCallback(MainMenu::BTN_PROFILE, 0);

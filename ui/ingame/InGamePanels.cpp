@@ -202,7 +202,13 @@ void InGamePanels::StartGamePanels()
     // Without the HUD (a headless game) there is nothing to show it in.
     if (gHudLayer != nullptr)
     {
-        gMiniMap.Init(-249, 0, 256, 256, 7);
+        // The HUD layer has the window's size. The full-size minimap stands
+        // 249 pixels from the right edge, its frame's rim over it; a smaller
+        // one keeps the proportions.
+        int width = 0, height = 0;
+        gHudLayer->GetSize(&width, &height);
+        const int side = Minimap::SideForScreen(width, height);
+        gMiniMap.Init(-(249 * side / Minimap::kFullSide), 0, side, side, 7);
         gMiniMap.Show(true);
         gMiniMap.SetShowAllPlayers(ShowAllPlayersOnMinimap());
         WriteDownLastMarker();

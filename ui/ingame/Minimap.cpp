@@ -95,9 +95,37 @@ int Minimap::RingSlot(float angle)
     return ((raw % kRingSlots) + kRingSlots) % kRingSlots;
 }
 
-void Minimap::Init(int x, int y, int, int, int)
+int Minimap::SideForScreen(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return kFullSide;
+    const int byWidth = kFullSide * width / kFullScreenWidth;
+    const int byHeight = kFullSide * height / kFullScreenHeight;
+    const int side = std::min(kFullSide, std::min(byWidth, byHeight));
+    return std::max(2, side & ~1);
+}
+
+int Minimap::RadiusForSide(int side)
+{
+    // Rounded to the nearest pixel, so that the full size keeps its 95.
+    return std::max(1, (kFullRadius * side + kFullSide / 2) / kFullSide);
+}
+
+float Minimap::GetPixelsPerUnit() const
+{
+    return float(2 * mDiscRadius) / (float(sTextureSize) * sTextureScale);
+}
+
+void Minimap::Init(int x, int y, int width, int height, int)
 {
     Destroy();
+    mSide = std::min(width, height) > 0 ? std::min(std::min(width, height), kFullSide) & ~1 : kFullSide;
+    if (mSide < 2)
+        mSide = 2;
+    mDiscRadius = RadiusForSide(mSide);
+    const int side = mSide;
+    const int disc = 2 * mDiscRadius;
+    const int inset = GetDiscOffsetInSide();
     const int tilesWide = gTileEngine != nullptr ? std::max(gTileEngine->mWidth, 0) : 0;
     const int tilesHigh = gTileEngine != nullptr ? std::max(gTileEngine->mHeight, 0) : 0;
     sTextureSize = TextureSizeFor(tilesWide, tilesHigh);
@@ -124,12 +152,12 @@ void Minimap::Init(int x, int y, int, int, int)
 
     Container* parent = gHudLayer;
     mContainer = new Container(parent, true);
-    mContainer->SetSize(256, 256);
+    mContainer->SetSize(side, side);
     if (parent != nullptr)
         parent->SetChildPosition(mContainer, x, y, -1);
 
     mBase = new MinimapBase(mContainer);
-    mBase->SetSize(256, 256);
+    mBase->SetSize(side, side);
     mContainer->SetChildPosition(mBase, 0, 0, 1);
     mBase->SetTexture(mBaseTexture);
     mBase->SetTextureMode(5);
@@ -137,7 +165,7 @@ void Minimap::Init(int x, int y, int, int, int)
     mBase->Disable();
 
     mFrame = new Button(mContainer);
-    mFrame->SetSize(256, 256);
+    mFrame->SetSize(side, side);
     mContainer->SetChildPosition(mFrame, 0, 0, -7);
     mFrame->SetTexture(mFrameTexture);
     mFrame->SetTextureMode(5);
@@ -149,26 +177,26 @@ void Minimap::Init(int x, int y, int, int, int)
     for (int i = 0; i < 3; ++i)
     {
         MinimapLayer* layer = new MinimapLayer(mContainer, i == 2);
-        layer->SetSize(190, 190);
-        mContainer->SetChildPosition(layer, 33, 33, -2 - i);
+        layer->SetSize(disc, disc);
+        mContainer->SetChildPosition(layer, inset, inset, -2 - i);
         layer->SetTextureMode(5);
         *layers[i] = layer;
     }
 
     mInput = new MinimapInput(mContainer);
-    mInput->SetSize(190, 190);
-    mContainer->SetChildPosition(mInput, 33, 33, -6);
+    mInput->SetSize(disc, disc);
+    mContainer->SetChildPosition(mInput, inset, inset, -6);
     mInput->SetColor(VX::RenderColor(0, 0, 0, 0));
     mInput->SetTextColor(VX::RenderColor(0, 0, 0, 0));
     mInput->SetTextureMode(5);
 
     mAlertRing = new MinimapAlertRing(mContainer);
-    mAlertRing->SetSize(256, 256);
+    mAlertRing->SetSize(side, side);
     mContainer->SetChildPosition(mAlertRing, 0, 0, -7);
     mAlertRing->Disable();
 
     mAlertIcons = new MinimapAlertIcons(mContainer);
-    mAlertIcons->SetSize(256, 256);
+    mAlertIcons->SetSize(side, side);
     mContainer->SetChildPosition(mAlertIcons, 0, 0, -8);
     mAlertIcons->Disable();
 
@@ -420,7 +448,7 @@ bool Minimap::GetDiscOffset(const VX::Vec2f& world, float& ox, float& oy) const
         return false;
     const VX::Vec3f p = gRtsCamera->GetPointAtHeight(0.0f);
     const float yaw = gRtsCamera->mYaw;
-    const float k = 190.0f / (float(sTextureSize) * sTextureScale);
+    const float k = GetPixelsPerUnit();
     const float dx = world.x - p.x, dy = world.y - p.z;
     const float c = std::cos(yaw), s = std::sin(yaw);
     ox = k * (dx * c - dy * s);
@@ -434,8 +462,8 @@ bool Minimap::DiscToWorld(int x, int y, VX::Vec2f& world) const
         return false;
     const VX::Vec3f p = gRtsCamera->GetPointAtHeight(0.0f);
     const float yaw = gRtsCamera->mYaw;
-    const float k = 190.0f / (float(sTextureSize) * sTextureScale);
-    const float ox = float(x - 95) / k, oy = float(y - 95) / k;
+    const float k = GetPixelsPerUnit();
+    const float ox = float(x - mDiscRadius) / k, oy = float(y - mDiscRadius) / k;
     const float c = std::cos(-yaw), s = std::sin(-yaw);
     world.x = p.x + ox * c - oy * s;
     world.y = p.z + oy * c + ox * s;

@@ -49,7 +49,21 @@ public:
     Minimap(const Minimap&) = delete;
     Minimap& operator=(const Minimap&) = delete;
 
-    // Only x and y place it; a second call starts afresh.
+    // The full-size minimap's side, disc radius and the window it is drawn
+    // for: smaller windows get a smaller minimap, in the same proportions.
+    static constexpr int kFullSide = 256;
+    static constexpr int kFullRadius = 95;
+    static constexpr int kFullScreenWidth = 1024;
+    static constexpr int kFullScreenHeight = 768;
+    // The side for a window of width x height: the share of the window the
+    // full size takes at 1024 x 768, never more than the full size, even.
+    static int SideForScreen(int width, int height);
+    // The disc's radius in a minimap of the given side.
+    static int RadiusForSide(int side);
+
+    // x and y place it, counted from the far edges when negative; the smaller
+    // of width and height is its side (the full size is 256). A second call
+    // starts afresh.
     void Init(int x, int y, int width, int height, int layer);
     void Destroy();
     void Show(bool show);
@@ -64,7 +78,7 @@ public:
 
     void AddMarker(const VX::Vec2f& position);
     void AddAlert(const VX::Vec2f& position);
-    // A press on the disc at (x, y) of the 190 x 190 input widget.
+    // A press on the disc at (x, y) of the input widget, the disc's square.
     void OnClick(int button, int x, int y);
     void AddToAlertRing(const VX::Vec2f& position, float weight, int shift);
 
@@ -87,6 +101,19 @@ public:
     bool GetDiscOffset(const VX::Vec2f& world, float& ox, float& oy) const;
     // The world point under a pixel of the input widget; false without a camera.
     bool DiscToWorld(int x, int y, VX::Vec2f& world) const;
+
+    // The side of the square the minimap takes, and its disc's radius: 256 and
+    // 95 at full size.
+    int GetSide() const { return mSide; }
+    int GetDiscRadius() const { return mDiscRadius; }
+    // Where the disc's square lies in the minimap's square (both ways).
+    int GetDiscOffsetInSide() const { return mSide / 2 - mDiscRadius; }
+    // The disc pixels a world unit takes: 95 / 64 at full size.
+    float GetPixelsPerUnit() const;
+    // A point whose disc offset lies within this radius squared counts as on
+    // the disc (98 at full size); a boss beyond the rim's (94) shows as an arrow.
+    float GetInsideSquared() const { return float((mDiscRadius + 3) * (mDiscRadius + 3)); }
+    float GetRimSquared() const { return float((mDiscRadius - 1) * (mDiscRadius - 1)); }
 
     // What the passes and the frame made, for the HUD's own checks.
     const std::vector<uint32_t>& GetBuildingPixels() const { return mBuildingPixels; }
@@ -138,6 +165,8 @@ private:
     void DrawStreetBlock(int x, int y, const class Tile& tile);
     uint32_t CharacterColour(const class Character& character, bool& draw) const;
 
+    int mSide = kFullSide;
+    int mDiscRadius = kFullRadius;
     Container* mContainer;
     uint32_t mRingColours[kRingSlots];
     std::list<MinimapMarker*> mMarkers;

@@ -26,8 +26,6 @@
 namespace
 {
 const float kMergeDistance = 16.0f;
-const float kInsideSquared = 9604.0f;
-const float kRimSquared = 8836.0f;
 
 bool IsLegalWorldPoint(const VX::Vec2f& point)
 {
@@ -81,12 +79,14 @@ void Minimap::UpdateMarkers()
         float ox = 0.0f, oy = 0.0f;
         if (!GetDiscOffset(marker->mPosition, ox, oy))
             continue;
-        if (ox * ox + oy * oy > kInsideSquared || frames <= 0)
+        if (ox * ox + oy * oy > GetInsideSquared() || frames <= 0)
         {
             marker->SetVisible(false);
             continue;
         }
-        mContainer->SetChildPosition(marker, static_cast<int>(ox) + 120, static_cast<int>(oy) + 120, -4);
+        // A 16 x 16 marker centred on its point of the disc.
+        mContainer->SetChildPosition(marker, static_cast<int>(ox) + mSide / 2 - 8, static_cast<int>(oy) + mSide / 2 - 8,
+                                     -4);
         const int frame = frames * (now - (marker->mExpiry - kMarkerLife)) / 1000;
         if (frame >= frames || frame < 0)
         {
@@ -103,7 +103,7 @@ void Minimap::AddToAlertRing(const VX::Vec2f& position, float weight, int shift)
     float ox = 0.0f, oy = 0.0f;
     if (gMap == nullptr || !GetDiscOffset(position, ox, oy))
         return;
-    if (ox * ox + oy * oy <= kInsideSquared)
+    if (ox * ox + oy * oy <= GetInsideSquared())
         return;
     const VX::Vec3f p = gRtsCamera->GetPointAtHeight(0.0f);
     const float w = float(sTextureSize);
@@ -170,21 +170,24 @@ void Minimap::PlaceBossMarkers()
             continue;
         const uint32_t packed = uint32_t(family->mColor);
         const VX::RenderColor colour(uint8_t(packed >> 16), uint8_t(packed >> 8), uint8_t(packed), 255);
-        if (ox * ox + oy * oy >= kRimSquared)
+        if (ox * ox + oy * oy >= GetRimSquared())
         {
             VX::Vec2f direction(ox, oy);
             direction.Normalize();
             VX::Widget* arrow = mBossArrows[b];
             arrow->SetColor(colour);
-            mContainer->SetChildPosition(arrow, static_cast<int>(direction.x * 98.0f) + 124,
-                                         static_cast<int>(direction.y * 98.0f) + 124, -9);
+            // An 8 x 8 arrow centred just outside the disc's rim.
+            const float reach = float(mDiscRadius + 3);
+            mContainer->SetChildPosition(arrow, static_cast<int>(direction.x * reach) + mSide / 2 - 4,
+                                         static_cast<int>(direction.y * reach) + mSide / 2 - 4, -9);
             arrow->SetVisible(true);
         }
         else
         {
             VX::Widget* marker = mBossMarkers[b];
             marker->SetColor(colour);
-            mContainer->SetChildPosition(marker, static_cast<int>(ox) + 120, static_cast<int>(oy) + 120, -5);
+            mContainer->SetChildPosition(marker, static_cast<int>(ox) + mSide / 2 - 8,
+                                         static_cast<int>(oy) + mSide / 2 - 8, -5);
             marker->SetVisible(true);
         }
     }

@@ -14,6 +14,7 @@
 #include "ui/frontend/IconTextureHandler.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/FunctionBarButton.h"
+#include "ui/ingame/Minimap.h"
 
 ResourceBar* gResourceBar = nullptr;
 
@@ -90,7 +91,10 @@ bool ResourceBar::Init()
     bar->mIcons->AssembleTexture("data/user_interface/resourcebar/");
     bar->mRoot = new Container(gHudLayer, true);
     bar->mRoot->SetSize(256, 256);
-    gHudLayer->SetChildPosition(bar->mRoot, -256, 256, 0);
+    // Its rows begin under the minimap, whose side goes with the window's size.
+    int width = 0, height = 0;
+    gHudLayer->GetSize(&width, &height);
+    gHudLayer->SetChildPosition(bar->mRoot, -256, Minimap::SideForScreen(width, height), 0);
 
     for (size_t r = 0; r < bar->mGoods.size(); ++r)
     {

@@ -31,6 +31,7 @@
 #include "tests/ui/frontend/WindowPointer.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/ingame/Minimap.h"
+#include "ui/ingame/minimap/MinimapInput.h"
 
 namespace
 {
@@ -65,22 +66,36 @@ struct MinimapPlay
     bool fogHidesSomeTile = false;
 };
 
-// The disc's centre on the screen: the minimap stands 249 pixels from the
-// right edge of the HUD layer, which counts negative places from the far edge.
+// The disc's centre on the screen: the middle of the minimap's square, which
+// stands at the top of the HUD layer's right edge.
 void DiscCentre(int* x, int* y)
 {
-    int width = 0, height = 0;
-    VX::WidgetDraw::GetScreenSize(&width, &height);
-    *x = width - 249 + 128;
-    *y = 128;
+    MenuDriver::GetDrawnPosition(gMiniMap.GetContainer(), x, y);
+    *x += gMiniMap.GetSide() / 2;
+    *y += gMiniMap.GetSide() / 2;
 }
 
 // The world point under a pixel offset from the disc's centre.
 VX::Vec2f WorldOnDisc(int dx, int dy)
 {
     VX::Vec2f world;
-    gMiniMap.DiscToWorld(95 + dx, 95 + dy, world);
+    const int radius = gMiniMap.GetDiscRadius();
+    gMiniMap.DiscToWorld(radius + dx, radius + dy, world);
     return world;
+}
+
+// The ground a pixel offset from the disc's centre shows, found from what the
+// player sees: the disc as wide as its input square, 64 world units from its
+// centre to its rim, up the camera's looking direction.
+VX::Vec2f GroundUnderDisc(int dx, int dy)
+{
+    int w = 0, h = 0;
+    gMiniMap.GetInput()->GetSize(&w, &h);
+    const float unitsPerPixel = 64.0f / (0.5f * float(w));
+    const VX::Vec3f p = gRtsCamera->GetPointAtHeight(0.0f);
+    const float c = std::cos(-gRtsCamera->mYaw), s = std::sin(-gRtsCamera->mYaw);
+    const float ox = float(dx) * unitsPerPixel, oy = float(dy) * unitsPerPixel;
+    return VX::Vec2f(p.x + ox * c - oy * s, p.z + oy * c + ox * s);
 }
 
 // The HUD as the game shows it, kept as build/<picture> and checked: no text
@@ -329,6 +344,8 @@ namespace
 struct HudSize
 {
     int width, height;
+    // The minimap's side at that size.
+    int minimap;
 };
 
 class HudLayoutRunTest : public RunFixture, public ::testing::WithParamInterface<HudSize>
@@ -340,7 +357,10 @@ protected:
 
 // The HUD of a skirmish started from the menus after the window was set to
 // each size the display options offer on a 1280 x 1024 desktop, as APPLY
-// sets it: the panels at the far edges must hold their texts and keep apart.
+// sets it: the panels at the far edges must hold their texts and keep apart,
+// the minimap takes the share of the window it takes at 1024 x 768, lies
+// whole in the top-right corner, and a left click on its disc still takes the
+// camera over the ground under the pointer.
 TEST_P(HudLayoutRunTest, TheHudHoldsItsTextsAndControlsApartAtEachSize)
 {
     const HudSize size = GetParam();
@@ -348,6 +368,11 @@ TEST_P(HudLayoutRunTest, TheHudHoldsItsTextsAndControlsApartAtEachSize)
     std::vector<TestSupport::LayoutFault> faults;
     bool checked = false;
     int shownWidth = 0, shownHeight = 0;
+    int side = 0, left = 0, top = 0;
+    VX::Vec2f target;
+    float jumpOff = -1.0f;
+    std::string seen;
+    int pressX = 0, pressY = 0;
     DrivenShell shell([&](MenuDriver& driver) {
         driver.Do("the window at " + name, [size]() {
             gRenderer->SetDisplayMode(1, size.width, size.height, 0);
@@ -362,23 +387,54 @@ TEST_P(HudLayoutRunTest, TheHudHoldsItsTextsAndControlsApartAtEachSize)
             VX::WidgetDraw::GetScreenSize(&shownWidth, &shownHeight);
             faults = HudFaults("hud_" + name + ".tga");
             checked = true;
-            gGame->mQuitAfterSteps = gGameTime.GetStep() - gGame->mPreSimulationSteps + 5;
+            side = gMiniMap.GetSide();
+            MenuDriver::GetDrawnPosition(gMiniMap.GetContainer(), &left, &top);
         });
+        // A left click a third of the radius right of and above the centre:
+        // the game starts with the camera near the city's west edge.
+        driver.WaitFor("the pointer on the disc", [&]() {
+            const int step = gMiniMap.GetDiscRadius() / 3;
+            DiscCentre(&pressX, &pressY);
+            pressX += step;
+            pressY -= step;
+            target = GroundUnderDisc(step, -step);
+            seen = "mouse " + std::to_string(gInput->mMouseX) + "," + std::to_string(gInput->mMouseY) + " for " +
+                   std::to_string(pressX) + "," + std::to_string(pressY);
+            return MenuDriver::StepPointerTowards(pressX, pressY, TestSupport::WindowPointer().move);
+        });
+        driver.Do("press the left button",
+                  [&]() { TestSupport::SdlEventQueue::PushMouseButton(0, true, pressX, pressY); });
+        driver.Do("release the left button",
+                  [&]() { TestSupport::SdlEventQueue::PushMouseButton(0, false, pressX, pressY); });
+        driver.WaitFor("the camera over the clicked ground", [&]() {
+            const VX::Vec3f at = gRtsCamera->GetPointAtHeight(0.0f);
+            jumpOff = std::hypot(at.x - target.x, at.z - target.y);
+            seen = "camera at " + std::to_string(at.x) + "," + std::to_string(at.z) + " for " +
+                   std::to_string(target.x) + "," + std::to_string(target.y);
+            return jumpOff < 5.0f;
+        });
+        driver.Do("quit", []() { gGame->mQuitAfterSteps = gGameTime.GetStep() - gGame->mPreSimulationSteps + 5; });
     });
     const int code = Run("RendererOGL.so", shell);
 
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
-                                                      << StepsOf(*shell.mDriver);
+                                                      << StepsOf(*shell.mDriver) << seen;
     ASSERT_TRUE(checked);
     EXPECT_EQ(size.width, shownWidth);
     EXPECT_EQ(size.height, shownHeight);
     EXPECT_TRUE(faults.empty()) << TestSupport::DescribeFaults(faults);
+    EXPECT_EQ(side, size.minimap);
+    EXPECT_EQ(top, 0);
+    // Its frame's rim may reach past the right edge by its own 7 / 256.
+    EXPECT_GE(left, size.width - side);
+    EXPECT_LE(left + side, size.width + side * 7 / 256 + 1);
+    EXPECT_LT(jumpOff, 5.0f) << seen;
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplaySizes, HudLayoutRunTest,
-                         ::testing::Values(HudSize{800, 600}, HudSize{1024, 768}, HudSize{1280, 720},
-                                           HudSize{1280, 1024}),
+                         ::testing::Values(HudSize{800, 600, 200}, HudSize{1024, 768, 256},
+                                           HudSize{1280, 720, 240}, HudSize{1280, 1024, 256}),
                          [](const ::testing::TestParamInfo<HudSize>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -253,6 +253,20 @@ TEST(MinimapSizeTest, EveryBossShowsWhereTheMapSaysUnlessASinglePlayerPlaysHarde
             << c.mapSays << c.singlePlayer << c.difficulty;
 }
 
+TEST(MinimapSizeTest, ASmallerWindowGetsASmallerMinimapInTheSameShare)
+{
+    // The share of the window the full size takes at 1024 x 768, never more
+    // than the full size: the narrower way of the window decides.
+    struct Case
+    {
+        int width, height, side;
+    };
+    const Case cases[] = {{1024, 768, 256}, {1280, 1024, 256}, {1920, 1200, 256}, {1280, 720, 240},
+                          {800, 600, 200},  {640, 480, 160},   {1024, 600, 200},  {700, 768, 174}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Minimap::SideForScreen(c.width, c.height), c.side) << c.width << " x " << c.height;
+}
+
 TEST(MinimapSizeTest, RingSlotsStayOnTheRingAllRound)
 {
     // 256 slots a turn, five slots back from the direction; C's remainder
@@ -723,6 +737,72 @@ TEST_F(MinimapTest, AlliedBossesShowAsMarkersInsideAndArrowsOnTheRim)
     gFamilies[0].SetCapo(AddSoldier(0, p.x, p.z));
     gMiniMap.Update();
     EXPECT_FALSE(gMiniMap.GetBossMarker(0)->IsVisible());
+    Family::BreakAlliance(0, 1);
+}
+
+TEST_F(MinimapTest, ASmallerMinimapKeepsItsDiscClicksAndBossesInProportion)
+{
+    // The sides of the windows of 1024 x 768, 800 x 600 and 640 x 480.
+    struct Case
+    {
+        int side, radius, inset, markerX, arrowX;
+    };
+    const Case cases[] = {{256, 95, 33, 209, 222}, {200, 74, 26, 161, 173}, {160, 59, 21, 127, 138}};
+    BuildCity(40, 40);
+    UseCamera(VX::Vec3f(100.0f, 0.0f, 100.0f));
+    Family::MakeAlliance(0, 1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.side);
+        gRtsCamera->mYaw = 0.0f;
+        gRtsCamera->LookAt(VX::Vec3f(100.0f, 0.0f, 100.0f));
+        gMiniMap.Init(-(249 * c.side / 256), 0, c.side, c.side, 7);
+        EXPECT_EQ(gMiniMap.GetSide(), c.side);
+        EXPECT_EQ(gMiniMap.GetDiscRadius(), c.radius);
+        int w = 0, h = 0, x = 0, y = 0;
+        gMiniMap.GetContainer()->GetSize(&w, &h);
+        EXPECT_EQ(w, c.side);
+        EXPECT_EQ(h, c.side);
+        // The three discs and the input share one square round the centre.
+        VX::Widget* disc[] = {gMiniMap.GetLayer(0), gMiniMap.GetLayer(1), gMiniMap.GetLayer(2), gMiniMap.GetInput()};
+        for (VX::Widget* widget : disc)
+        {
+            widget->GetSize(&w, &h);
+            gMiniMap.GetContainer()->GetChildPosition(widget, &x, &y);
+            EXPECT_EQ(w, 2 * c.radius);
+            EXPECT_EQ(h, 2 * c.radius);
+            EXPECT_EQ(x, c.inset);
+            EXPECT_EQ(y, c.inset);
+        }
+
+        // A click 30 pixels left of the disc's centre: 30 x 64 / radius
+        // world units west, the disc showing 64 units either way.
+        const VX::Vec3f p = gRtsCamera->GetPointAtHeight(0.0f);
+        gMiniMap.GetInput()->OnMouseDown(0, c.radius - 30, c.radius);
+        gMiniMap.GetInput()->OnMouseUp(0, c.radius - 30, c.radius);
+        const VX::Vec3f jumped = gRtsCamera->GetPointAtHeight(0.0f);
+        EXPECT_NEAR(jumped.x, p.x - 30.0f * 64.0f / float(c.radius), 0.3f);
+        EXPECT_NEAR(jumped.z, p.z, 0.3f);
+
+        // An allied boss 60 units east stands on the disc, at 70 beyond its rim.
+        const VX::Vec3f q = gRtsCamera->GetPointAtHeight(0.0f);
+        Mafioso* boss = AddSoldier(1, q.x + 60.0f, q.z);
+        gFamilies[1].SetCapo(boss);
+        gMiniMap.Update();
+        ASSERT_TRUE(gMiniMap.GetBossMarker(1)->IsVisible());
+        gMiniMap.GetContainer()->GetChildPosition(gMiniMap.GetBossMarker(1), &x, &y);
+        EXPECT_EQ(x, c.markerX);
+        EXPECT_EQ(y, c.side / 2 - 8);
+        boss->SetPos(q.x + 70.0f, q.z);
+        gMiniMap.Update();
+        EXPECT_FALSE(gMiniMap.GetBossMarker(1)->IsVisible());
+        ASSERT_TRUE(gMiniMap.GetBossArrow(1)->IsVisible());
+        gMiniMap.GetContainer()->GetChildPosition(gMiniMap.GetBossArrow(1), &x, &y);
+        EXPECT_EQ(x, c.arrowX);
+        EXPECT_EQ(y, c.side / 2 - 4);
+        EXPECT_LE(x + 8, c.side);
+        gFamilies[1].SetCapo(nullptr);
+    }
     Family::BreakAlliance(0, 1);
 }
 

@@ -5,7 +5,9 @@
 # the Quayside under Custom/, as a map made in the editor lies) whose player's
 # boss falls a while in. The banner must stand ("YOU DIED!"), the end menu
 # open with no input, and End Game, the question's OK and the menus follow
-# the pointer's clicks; then the program is quit from its console.
+# the pointer's clicks; the credits open from the menus and Escape leaves them
+# for the menus, with no in-game menu; then the program is quit from its
+# console.
 #
 #   skirmish-end-walk.sh <built game folder> <scratch folder>
 #
@@ -53,5 +55,34 @@ caught_up
 shot 4-back-at-menus
 [ "$(grep -c "Loading 90%" "$G/console.log")" -eq 1 ] || fail "a second game was started"
 
+# The skirmish's set-up, then the credits from the OPTIONS column, then
+# Escape: the front end takes the key back to its menus, and the finished
+# game's menu does not open over them.
+# The skirmish's set-up first: a lobby fills the world's players, which
+# made the finished world read as running.
+click 444 21
+to 444 86
+changes 112 84 800 600 -- sh -c 'xdotool mousedown 1; sleep 0.2; xdotool mouseup 1' || fail "SKIRMISH showed nothing"
+caught_up
+shot 5-lobby
+click 707 21
+to 707 150
+# Leaving the set-up asks whether to quit its session: Return says OK.
+changes 312 284 400 200 -- sh -c 'xdotool mousedown 1; sleep 0.2; xdotool mouseup 1' ||
+  fail "CREDITS asked nothing over the set-up"
+shot 6-quit-session
+xdotool key Return
+await "CreditsScreen::Init(): the credits roll" 1 60 || fail "CREDITS did not open after OK"
+# The credits draw no pointer: the picture is taken once they roll.
+shot 7-credits
+xdotool key Escape
+await "CreditsScreen::Leave(): back to the profile menu" 1 60 || fail "Escape did not leave the credits"
+# Two frames after the one that took the key: a menu it opened would show.
+caught_up
+caught_up
+shot 8-after-credits
+[ "$(grep -c "InGameLobby::Show(): the in-game menu is open" "$G/console.log")" -eq 1 ] ||
+  fail "Escape in the credits opened the finished game's menu"
+
 quit_walk_program
-echo "walk done: banner, end menu by itself, End Game, OK, the menus"
+echo "walk done: banner, end menu by itself, End Game, OK, the menus, the credits and Escape"

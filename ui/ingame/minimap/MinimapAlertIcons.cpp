@@ -48,9 +48,10 @@ void MinimapAlertIcons::Draw(int x, int y)
         float ox = 0.0f, oy = 0.0f;
         if (!gMiniMap.GetDiscOffset(VX::Vec2f(alert.x, alert.y), ox, oy))
             return;
-        if (ox * ox + oy * oy > 9604.0f)
+        if (ox * ox + oy * oy > gMiniMap.GetInsideSquared())
             continue;
-        const float px = float(x) + 120.0f + ox, py = float(y) + 120.0f + oy;
+        // A 16 x 16 icon centred on its point of the disc.
+        const float px = float(x + mWidth / 2 - 8) + ox, py = float(y + mHeight / 2 - 8) + oy;
         const VX::Vec3f a = MinimapDraw::ToScreen(px, py, sw, sh);
         const VX::Vec3f b = MinimapDraw::ToScreen(px + 16.0f, py + 16.0f, sw, sh);
         const VX::Vec3f positions[6] = {VX::Vec3f(a.x, a.y, 0.0f), VX::Vec3f(a.x, b.y, 0.0f), VX::Vec3f(b.x, b.y, 0.0f),

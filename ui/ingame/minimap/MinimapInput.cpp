@@ -38,11 +38,14 @@ void MinimapInput::Draw(int x, int y)
     const VX::Vec3f p = gRtsCamera->GetPointAtHeight(0.0f);
     const float yaw = gRtsCamera->mYaw;
     const float c = std::cos(yaw), s = std::sin(yaw);
+    // Five pixels a tile on the full-size disc, fewer on a smaller one.
+    const int radius = mWidth / 2;
+    const float perTile = 5.0f * float(radius) / float(Minimap::kFullRadius);
     auto pixel = [&](const VX::Vec2f& corner) {
         const float dx = corner.x - p.x, dz = corner.y - p.z;
-        const int ax = static_cast<int>((dx * c - dz * s) / tile * 5.0f);
-        const int ay = static_cast<int>((dx * s + dz * c) / tile * 5.0f);
-        return MinimapDraw::ToScreen(float(x + 95 + ax), float(y + 95 + ay), sw, sh);
+        const int ax = static_cast<int>((dx * c - dz * s) / tile * perTile);
+        const int ay = static_cast<int>((dx * s + dz * c) / tile * perTile);
+        return MinimapDraw::ToScreen(float(x + radius + ax), float(y + radius + ay), sw, sh);
     };
     const VX::RenderColor white(255, 255, 255, 255);
     gRenderer->SetTexture(nullptr, 0);

@@ -30,8 +30,10 @@ void MinimapLayer::Draw(int x, int y)
     MinimapDraw::SetWrapping(mTexture);
     gRenderer->SetTexture(mTexture, 0);
 
-    const float cx = float(x) + kRadius;
-    const float cy = float(y) + kRadius;
+    // The disc fills the layer's square.
+    const float radius = float(mWidth) * 0.5f;
+    const float cx = float(x) + radius;
+    const float cy = float(y) + radius;
     const float ru = (mUR - mUL) * Minimap::sTextureScale * 0.5f;
     const float rv = (mVB - mVT) * Minimap::sTextureScale * 0.5f;
     VX::Vec3f positions[kTriangles * 3];
@@ -47,10 +49,10 @@ void MinimapLayer::Draw(int x, int y)
     {
         const float t0 = kStart + float(k) * kStep;
         const float t1 = t0 + kStep;
-        put(k * 3, cx + kRadius * std::cos(t0), cy + kRadius * std::sin(t0),
+        put(k * 3, cx + radius * std::cos(t0), cy + radius * std::sin(t0),
             mCentreU + ru * std::cos(t0 + mRotation), mCentreV + rv * std::sin(t0 + mRotation));
         put(k * 3 + 1, cx, cy, mCentreU, mCentreV);
-        put(k * 3 + 2, cx + kRadius * std::cos(t1), cy + kRadius * std::sin(t1),
+        put(k * 3 + 2, cx + radius * std::cos(t1), cy + radius * std::sin(t1),
             mCentreU + ru * std::cos(t1 + mRotation), mCentreV + rv * std::sin(t1 + mRotation));
     }
     gRenderer->DrawTriangles(positions, mTexture != nullptr ? uv : nullptr, colours, kTriangles);

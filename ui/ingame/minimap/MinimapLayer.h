@@ -10,7 +10,6 @@ class MinimapLayer : public VX::Widget
 {
 public:
     static const int kTriangles = 40;
-    static constexpr float kRadius = 95.0f;
 
     MinimapLayer(Container* parent, bool fog);
     ~MinimapLayer() override;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -238,6 +239,7 @@ void Vehicle::Reset()
     mCollisionArmor = 1.0f;
     mSpareParts = 200.0f;
     mDestructionState = 0;
+    mRoute = TrafficRoute();
 }
 
 const VX::Vec2f& Vehicle::GetPosition(VX::Vec2f& out) const
@@ -562,6 +564,11 @@ void Vehicle::Save(Archive& archive) const
         owner = FamilyAccess::Get().GetIndex(GetFamily());
     const int groups = ControlGroupBits(mId);
     archive << damage << limit << owner << groups;
+    // The traffic route, in what were spare bytes: its tag carries the
+    // version, and a block without it (all zero) gives a car that starts its
+    // route afresh.
+    const int packed = (mRoute.mState & 0xFF) | ((mRoute.mDir & 0xFF) << 8) | ((mRoute.mNextDir & 0xFF) << 16);
+    archive << kRouteTag << packed << mRoute.mNextTile << mRoute.mBlockedMs;
     block.SkipToEnd();
 }
 
@@ -577,10 +584,35 @@ void Vehicle::Load(Archive& archive)
     const int limit = archive.ReadInt();
     const int owner = archive.ReadInt();
     const int groups = archive.ReadInt();
+    mRoute = TrafficRoute();
+    if (archive.GetBytesLeft() >= 20 && archive.ReadInt() == kRouteTag)
+    {
+        const int packed = archive.ReadInt();
+        const int state = packed & 0xFF;
+        const int dir = (packed >> 8) & 0xFF;
+        const int nextDir = static_cast<int8_t>((packed >> 16) & 0xFF);
+        VX::Vec2i nextTile;
+        nextTile.x = archive.ReadInt();
+        nextTile.y = archive.ReadInt();
+        const int blocked = archive.ReadInt();
+        // A route that is no route of this map starts afresh.
+        const bool onMap = gMap != nullptr && nextTile.x >= 0 && nextTile.y >= 0 && nextTile.x < gMap->GetWidth() &&
+                           nextTile.y < gMap->GetHeight();
+        if (state <= TrafficRoute::STOPPED && dir < 4 && nextDir >= -1 && nextDir < 4 && blocked >= 0 &&
+            (state == TrafficRoute::NEW || onMap))
+        {
+            mRoute.mState = state;
+            mRoute.mDir = dir;
+            mRoute.mNextDir = nextDir;
+            mRoute.mNextTile = nextTile;
+            mRoute.mBlockedMs = blocked;
+        }
+    }
     block.SkipToEnd();
 
     mDamageLimit = std::max(1, limit);
     mDamage = std::min(std::max(0, damage), mDamageLimit);
+    mRoute.mDamageSeen = mDamage;
     if (GetKind() == KIND_DRIVABLE)
     {
         if (Family* family = FamilyAccess::Get().GetFamily(owner))

@@ -227,6 +227,13 @@ Obstacle FindObstacle(const Vehicle& vehicle)
                     found.distance = along;
                     found.vehicle = -1;
                 }
+                // Someone at the car's side, close enough to touch it: a car
+                // that rolled on would brush him with its flank.
+                if (physics.IsInOuterBox(at.x, at.y))
+                {
+                    found.distance = 0.0f;
+                    found.vehicle = -1;
+                }
                 // A thief at work on this car at its door: it stays for him.
                 const Thief* thief = dynamic_cast<const Thief*>(character);
                 if (standing && thief != nullptr && thief->GetStealVehicleID() == vehicle.GetID() &&
@@ -291,6 +298,81 @@ bool FollowRoute(const Vehicle& vehicle, TrafficRoute& route)
         route.mNextDir = ChooseWayOn(route.mNextTile, route.mDir);
     }
     return true;
+}
+
+bool IsInsideMap(const VX::Vec2i& tile)
+{
+    return tile.x >= 0 && tile.y >= 0 && tile.x < gMap->GetWidth() && tile.y < gMap->GetHeight();
+}
+
+// The room a car needs where it comes into town: no other car's middle this
+// near, nobody standing this near.
+const float kEntryCarRoom = 7.0f;
+const float kEntryWalkerRoom = 3.5f;
+
+bool IsEntryFree(const Vehicle& vehicle, const VX::Vec2f& at)
+{
+    for (const Vehicle* other : gVehicles)
+    {
+        if (other == nullptr || other == &vehicle || other->IsRemoved())
+            continue;
+        if (other->GetPosition().DistSquared(at) < kEntryCarRoom * kEntryCarRoom)
+            return false;
+    }
+    const VX::Vec2i centre = gMap->GetTilePos(at);
+    for (int y = centre.y - 1; y <= centre.y + 1; ++y)
+    {
+        for (int x = centre.x - 1; x <= centre.x + 1; ++x)
+        {
+            const MapElement* cell = gMap->GetElementTilePos(VX::Vec2i(x, y));
+            if (cell == nullptr)
+                continue;
+            for (const Character* character : cell->mCharacters)
+                if (character != nullptr && character->GetHitPoints() > 0 &&
+                    character->GetPos().DistSquared(at) < kEntryWalkerRoom * kEntryWalkerRoom)
+                    return false;
+        }
+    }
+    return true;
+}
+
+enum EEntry
+{
+    // The street does not run from edge to edge: the car leaves for good.
+    ENTRY_NONE,
+    // Something stands where the car would come in: it waits at the edge.
+    ENTRY_HELD,
+    ENTRY_ENTERED,
+};
+
+// A car at the end of its street: where the street runs straight from one
+// edge of the map to the other, the car comes back in at the far end in the
+// same lane, heading the same way.
+EEntry Reenter(Vehicle& vehicle, TrafficRoute& route)
+{
+    const int dir = route.mDir;
+    const int back = (dir + 2) & 3;
+    if (IsInsideMap(Ahead(route.mNextTile, dir)))
+        return ENTRY_NONE;
+    VX::Vec2i start = route.mNextTile;
+    const int guard = gMap->GetWidth() + gMap->GetHeight();
+    for (int i = 0; i < guard && IsRoad(Ahead(start, back)); ++i)
+        start = Ahead(start, back);
+    if (IsInsideMap(Ahead(start, back)) || start == route.mNextTile)
+        return ENTRY_NONE;
+    const VX::Vec2f at = LanePoint(start, dir);
+    if (!IsEntryFree(vehicle, at))
+        return ENTRY_HELD;
+
+    VehiclePhysics& physics = vehicle.GetPhysics();
+    physics.mAccelerate = physics.mBrake = physics.mTurnLeft = physics.mTurnRight = false;
+    physics.mAngularVelocity = 0.0f;
+    physics.mSteerAngle = 0.0f;
+    physics.mVelocity = Forward(dir) * std::max(0.0f, physics.mEngineSpeed);
+    vehicle.SetHeading(static_cast<float>(dir) * kQuarterTurn);
+    vehicle.SetPosition(at);
+    StartRoute(vehicle, route);
+    return ENTRY_ENTERED;
 }
 
 void Steer(Vehicle& vehicle, const TrafficRoute& route, float limit)
@@ -368,15 +450,34 @@ void DriveAll()
             continue;
         TrafficRoute& route = vehicle->GetRoute();
         if (route.mState == TrafficRoute::STOPPED)
+        {
+            // It comes to a stand and stays there, as a parked car does.
+            VehiclePhysics& physics = vehicle->GetPhysics();
+            physics.mAccelerate = physics.mTurnLeft = physics.mTurnRight = false;
+            physics.mBrake = physics.mEngineSpeed > 0.0f;
             continue;
+        }
         if (route.mState == TrafficRoute::NEW)
             StartRoute(*vehicle, route);
         if (!FollowRoute(*vehicle, route))
         {
-            // The end of a dead-end street, where the city's streets run out
-            // at its edge and there is no room to turn: the car leaves the
-            // city, and the traffic brings another in its place.
-            vehicle->SetRemoved(true);
+            // The end of a street. Where it runs out at the city's edge the
+            // car drives on out of town and comes back in at the street's
+            // other end as soon as there is room there, so the city keeps its
+            // cars; anywhere else (or kept out too long) it leaves, and the
+            // traffic brings another in its place after a while.
+            const EEntry entry = Reenter(*vehicle, route);
+            if (entry == ENTRY_HELD)
+            {
+                VehiclePhysics& physics = vehicle->GetPhysics();
+                physics.mAccelerate = physics.mTurnLeft = physics.mTurnRight = false;
+                physics.mBrake = physics.mEngineSpeed > 0.0f;
+                route.mBlockedMs += stepMs;
+                if (route.mBlockedMs <= kLongBlockMs)
+                    continue;
+            }
+            if (entry != ENTRY_ENTERED)
+                vehicle->SetRemoved(true);
             continue;
         }
 

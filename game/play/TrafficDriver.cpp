@@ -305,6 +305,13 @@ bool IsInsideMap(const VX::Vec2i& tile)
     return tile.x >= 0 && tile.y >= 0 && tile.x < gMap->GetWidth() && tile.y < gMap->GetHeight();
 }
 
+// The last road tile before the city's edge heading dir: the map's border
+// row, which no car drives on, or nothing lies beyond it.
+bool IsAtEdge(const VX::Vec2i& tile, int dir)
+{
+    return !IsInsideMap(Ahead(Ahead(tile, dir), dir));
+}
+
 // The room a car needs where it comes into town: no other car's middle this
 // near, nobody standing this near.
 const float kEntryCarRoom = 7.0f;
@@ -352,13 +359,13 @@ EEntry Reenter(Vehicle& vehicle, TrafficRoute& route)
 {
     const int dir = route.mDir;
     const int back = (dir + 2) & 3;
-    if (IsInsideMap(Ahead(route.mNextTile, dir)))
+    if (!IsAtEdge(route.mNextTile, dir))
         return ENTRY_NONE;
     VX::Vec2i start = route.mNextTile;
     const int guard = gMap->GetWidth() + gMap->GetHeight();
     for (int i = 0; i < guard && IsRoad(Ahead(start, back)); ++i)
         start = Ahead(start, back);
-    if (IsInsideMap(Ahead(start, back)) || start == route.mNextTile)
+    if (!IsAtEdge(start, back) || start == route.mNextTile)
         return ENTRY_NONE;
     const VX::Vec2f at = LanePoint(start, dir);
     if (!IsEntryFree(vehicle, at))

@@ -7,7 +7,9 @@
 # played, at least 50 % of the cars judged (those that left, and those in the
 # city for 500 steps) must have driven more than 20 units, some car must have
 # driven more than 60, no car may stand off the road tiles and no two cars
-# may stand in one another.
+# may stand in one another. Every 1,000 steps the city must hold as many cars
+# as the map's NumVehicles asks for: cars that drive out at an edge come back
+# in, and none is lost.
 #
 # cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -DSCRIPTS=<tests/programs/trafficdrive>
 #       -DMAPS=<ini;ini...> [-DSTEPS=<steps past the pre-simulation>] -P TarnwickTrafficDriveRun.cmake
@@ -65,6 +67,26 @@ foreach(map IN LISTS MAPS)
       message(FATAL_ERROR "${map}: \"${bad}\" in:\n${log}")
     endif()
   endforeach()
+
+  string(REGEX MATCH "\nNumVehicles=([0-9]+)" wanted_cars "${ini}")
+  if(wanted_cars STREQUAL "")
+    message(FATAL_ERROR "${map} does not say how many cars its city holds")
+  endif()
+  set(wanted_cars ${CMAKE_MATCH_1})
+  string(REGEX MATCHALL "TRAFFICCOUNT [0-9]+ [0-9]+" counts "${log}")
+  math(EXPR wanted_counts "${steps} / 1000")
+  list(LENGTH counts count)
+  if(count LESS wanted_counts)
+    message(FATAL_ERROR "${map}: the watch counted the cars ${count} times, wanted ${wanted_counts}:\n${log}")
+  endif()
+  foreach(line IN LISTS counts)
+    string(REPLACE " " ";" words "${line}")
+    list(GET words 2 seen_cars)
+    if(NOT seen_cars EQUAL wanted_cars)
+      message(FATAL_ERROR "${map}: ${line}, the map asks for ${wanted_cars} cars:\n${counts}")
+    endif()
+  endforeach()
+  message(STATUS "${map}: ${counts}")
 
   string(REGEX MATCHALL "TRAFFICDRIVE [0-9]+ CARS [0-9]+ MOVED [0-9]+ LONGEST [0-9]+ OFFROAD [0-9]+ OVERLAP [0-9]+"
          reports "${log}")

@@ -1,8 +1,9 @@
 // A city car drives the sample city's streets on its own, through the real
 // step: it keeps to the road and, where a walker stands in its lane or a
-// family's car stands parked there, it stops short of it and waits. The
-// family's car is never driven. Each play runs twice and agrees with itself
-// step by step.
+// family's car stands parked there, it stops short of it and waits. At the
+// city's edge it comes back in at its street's other end, unless something
+// stands there. The family's car is never driven. Each play runs twice and
+// agrees with itself step by step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +49,8 @@ enum class Obstacle
     NONE,
     WALKER,
     PARKED_CAR,
+    // A family's car where the city car would come back in.
+    AT_ENTRY,
 };
 
 struct Play
@@ -59,6 +62,10 @@ struct Play
     int offRoad = 0;
     // The step at which the car left the city, or -1.
     int left = -1;
+    // The step at which it jumped from the city's edge back into it, or -1.
+    int reentered = -1;
+    // No road behind the car where it came back in.
+    bool cameInAtEdge = false;
     int damage = 0;
     int walkerHurt = 0;
     VX::Vec2f obstacleAt;
@@ -99,7 +106,9 @@ protected:
         Vehicle* parked = nullptr;
         if (free != nullptr && obstacle != Obstacle::NONE)
         {
-            play.obstacleAt = free->positions[kObstacleStep];
+            const bool atEntry = obstacle == Obstacle::AT_ENTRY;
+            const size_t at = atEntry ? static_cast<size_t>(free->reentered) : static_cast<size_t>(kObstacleStep);
+            play.obstacleAt = free->positions[at];
             if (obstacle == Obstacle::WALKER)
             {
                 walker = new Bystander(&gFamilies[1], play.obstacleAt);
@@ -107,7 +116,7 @@ protected:
             }
             else
             {
-                parked = world.ActivateVehicle(TRUCK, free->headings[kObstacleStep], play.obstacleAt);
+                parked = world.ActivateVehicle(TRUCK, free->headings[at], play.obstacleAt);
                 EXPECT_NE(parked, nullptr);
                 if (parked != nullptr)
                     parked->SetFamily(&gFamilies[1]);
@@ -130,6 +139,14 @@ protected:
             {
                 play.left = i;
                 continue;
+            }
+            if (!play.positions.empty() && play.positions.back().Dist(car->GetPosition()) > 10.0f &&
+                play.reentered < 0)
+            {
+                play.reentered = static_cast<int>(play.positions.size());
+                const float heading = car->GetHeading();
+                const VX::Vec2f behind = car->GetPosition() - VX::Vec2f(std::cos(heading), std::sin(heading)) * 5.0f;
+                play.cameInAtEdge = !gMap->IsRoad(gMap->GetTilePos(behind));
             }
             play.positions.push_back(car->GetPosition());
             play.headings.push_back(car->GetHeading());
@@ -155,7 +172,7 @@ protected:
             play.walkerHurt = walkerHitPoints - walker->GetHitPoints();
         if (parked != nullptr)
             play.parkedEnd = parked->GetPosition();
-        if (!play.positions.empty() && obstacle != Obstacle::NONE)
+        if (!play.positions.empty() && obstacle != Obstacle::NONE && obstacle != Obstacle::AT_ENTRY)
         {
             // From the car's bumper to the obstacle, along the car's heading.
             const VehiclePhysics& physics = car->GetPhysics();
@@ -181,27 +198,50 @@ float Driven(const Play& play, int steps)
 }
 
 // The sample city's streets run out at its edge: the car drives its street at
-// a street's speed to the end, where it leaves the city.
-TEST_F(TrafficDriverCityTest, ACityCarDrivesItsStreetToTheEndOnItsOwnAndAlikeEveryTime)
+// a street's speed to the end, and comes back into the city at the street's
+// other end, in its lane and heading on the same way.
+TEST_F(TrafficDriverCityTest, ACityCarDrivesItsStreetToTheEndAndComesBackInAtItsOtherEnd)
 {
     const Play first = Drive(Obstacle::NONE);
     ASSERT_EQ(first.steps.size(), static_cast<size_t>(kSteps));
-    ASSERT_GT(first.left, kObstacleStep) << "it left the city at the end of its street";
-    EXPECT_GT(Driven(first, first.left), 40.0f) << "a city car drives";
+    EXPECT_EQ(first.left, -1) << "the car stays with the city";
+    ASSERT_GT(first.reentered, kObstacleStep) << "it came back in at the other end of its street";
+    EXPECT_GT(Driven(first, first.reentered), 40.0f) << "a city car drives";
     EXPECT_GT(Driven(first, kObstacleStep), 15.0f) << "it is well under way where the obstacles stand";
     EXPECT_EQ(first.offRoad, 0);
     float fastest = 0.0f;
-    for (float speed : first.speeds)
-        fastest = std::max(fastest, speed);
+    for (int i = 0; i < first.reentered; ++i)
+        fastest = std::max(fastest, first.speeds[static_cast<size_t>(i)]);
     EXPECT_LE(fastest, TrafficDriver::kStreetSpeed + 1.0f) << "it keeps to a street's speed";
     EXPECT_GE(fastest, TrafficDriver::kStreetSpeed - 1.5f);
-    EXPECT_LT(std::fabs(first.speeds.back()), 3.0f) << "it slowed to the end of the street";
+    const size_t end = static_cast<size_t>(first.reentered - 1);
+    const size_t in = static_cast<size_t>(first.reentered);
+    EXPECT_LT(std::fabs(first.speeds[end]), 3.0f) << "it slowed to the end of the street";
+
+    // Where it left and where it came back: opposite edges of one street, one
+    // lane, one heading.
+    const VX::Vec2f forward(std::cos(first.headings[end]), std::sin(first.headings[end]));
+    const VX::Vec2f side(-forward.y, forward.x);
+    const VX::Vec2f jump = first.positions[in] - first.positions[end];
+    EXPECT_LT(jump.Dot(forward), -60.0f) << "back to the far end";
+    EXPECT_LT(std::fabs(jump.Dot(side)), 0.3f) << "in the same lane";
+    EXPECT_LT(std::fabs(first.headings[in] - first.headings[end]), 0.1f) << "heading the same way";
+    EXPECT_TRUE(first.cameInAtEdge) << "it came in at the street's end";
+    EXPECT_GT(Driven(first, kSteps) - Driven(first, first.reentered + 1), 3.0f) << "and drives on";
 
     const Play again = Drive(Obstacle::NONE);
     ASSERT_EQ(again.steps.size(), first.steps.size());
-    EXPECT_EQ(again.left, first.left);
+    EXPECT_EQ(again.reentered, first.reentered);
     for (size_t i = 0; i < first.steps.size(); ++i)
         ASSERT_TRUE(first.steps[i] == again.steps[i]) << "apart at step " << first.steps[i].step;
+
+    // A car stands where it would come in: it waits at the edge of the city.
+    const Play held = Drive(Obstacle::AT_ENTRY, &first);
+    ASSERT_EQ(held.steps.size(), static_cast<size_t>(kSteps));
+    EXPECT_EQ(held.left, -1);
+    EXPECT_EQ(held.reentered, -1) << "nothing stood where it would come in";
+    EXPECT_LT(std::fabs(held.speeds.back()), 0.3f) << "it waits";
+    EXPECT_LT(held.positions.back().Dist(first.positions[end]), 3.0f) << "at the end of its street";
 }
 
 TEST_F(TrafficDriverCityTest, ACityCarStopsShortOfWhatStandsInItsLaneAndWaits)

@@ -4,7 +4,8 @@
 -- one another. Every 100 steps one console line starting "TRAFFICDRIVE" sums
 -- it up: the cars judged (those that left, and those in the city for 500
 -- steps or more), how many of them drove more than 20 units, and the longest
--- drive.
+-- drive. Every 1000 steps a line "TRAFFICCOUNT <step> <cars>" gives the
+-- number of cars in the city.
 
 -- The script id of a vehicle slot, as the saved games write it.
 local function vehicleid(slot)
@@ -104,6 +105,15 @@ while true do
           moved = moved + 1
         end
       end
+    end
+    if now % 1000 == 0 then
+      local count = 0
+      for slot = 0, 63 do
+        if here[slot] ~= nil then
+          count = count + 1
+        end
+      end
+      print(string.format("TRAFFICCOUNT %d %d", now, count))
     end
     print(string.format("TRAFFICDRIVE %d CARS %d MOVED %d LONGEST %d OFFROAD %d OVERLAP %d", now, judged, moved,
                         math.floor(longest), offroad, overlap))

@@ -99,10 +99,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, AILadderSessionTest,
 // while the default family has lost its own. The games are dealt by a fixed
 // seed on a host alone, so they play the same every time; a change to what
 // the world step decides deals them anew, and then the seed is chosen again
-// from a table of many such games (when this one was picked, seeds 1 to 24
-// played both ways round for 6000 steps: hard won 25 of 48, default 17, four
-// left neither or both with a safehouse and two gave no result; the seed must
-// end both games within the steps played here).
+// from a table of many such games (when this one was picked, after the
+// units with a gun in each hand began to fire, seeds 1 to 24 played both
+// ways round for 9000 steps: hard kept its safehouse and default lost its
+// own in 28 of 48, default in 16, four left neither or both with one; 20
+// games ended within the steps; the seed must end both games within the
+// steps played here).
 TEST(AILadderHardTest, TheHardestLevelOutlastsTheDefault)
 {
     TestSupport::TempFolder folder("ai_ladder_hard");
@@ -116,7 +118,7 @@ TEST(AILadderHardTest, TheHardestLevelOutlastsTheDefault)
     {
         SCOPED_TRACE(std::string("levels ") + game.levels);
         const SessionTest::PeerRun run = SessionTest::RunPeers(
-            {std::string("host 9000 0 map=city.ini computers=2 ai people armed seed=21 levels=") + game.levels});
+            {std::string("host 9000 0 map=city.ini computers=2 ai people armed seed=5 levels=") + game.levels});
         const std::string& host = run.output[0];
         ASSERT_EQ(1u, SessionTest::PeerLines(host, "ENDED").size()) << host.substr(host.size() > 3000 ? host.size() - 3000 : 0);
         // "AI <slot> <computer here> <pool> <bullets> <medkits> <money> <away> <has a safehouse>"

@@ -100,11 +100,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, AILadderSessionTest,
 // seed on a host alone, so they play the same every time; a change to what
 // the world step decides deals them anew, and then the seed is chosen again
 // from a table of many such games (when this one was picked, after the
-// units with a gun in each hand began to fire, seeds 1 to 24 played both
-// ways round for 9000 steps: hard kept its safehouse and default lost its
-// own in 28 of 48, default in 16, four left neither or both with one; 20
-// games ended within the steps; the seed must end both games within the
-// steps played here).
+// units with a gun in each hand began to fire and the default level waited
+// to be four times the stronger before it struck at buildings, seeds 1 to 24
+// played both ways round for 9000 steps: hard kept its safehouse and default
+// lost its own in 27 of 48, default in 18, three left neither or both with
+// one; 17 games ended within the steps; the seed must end both games within
+// the steps played here).
 TEST(AILadderHardTest, TheHardestLevelOutlastsTheDefault)
 {
     TestSupport::TempFolder folder("ai_ladder_hard");

@@ -183,6 +183,16 @@ int Character::GetAttackAnimState()
     const WeaponProperties* weapon = GetWeaponProperties(target);
     if (weapon != nullptr && SetHas(GetAnimSet(), weapon->mAttackState))
         return weapon->mAttackState;
+    // A figure drawn without a pose for a gun in each hand fires a pair as
+    // it fires one: without it he would stand in his attack and never shoot.
+    if (weapon != nullptr)
+    {
+        const int single = weapon->mAttackState == ANIM_SHOOT2HANDGUN      ? ANIM_SHOOTHANDGUN
+                           : weapon->mAttackState == ANIM_SHOOT2MACHINEGUN ? ANIM_SHOOTMACHINEGUN
+                                                                           : -1;
+        if (single >= 0 && SetHas(GetAnimSet(), single))
+            return single;
+    }
     return ANIM_ATTACK;
 }
 

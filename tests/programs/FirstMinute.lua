@@ -14,6 +14,7 @@
 --   FIRST SHOP <building> <kind> <extort|takeover>
 --   FIRST DETOUR <seconds> <x> <y> (the point beside a rival's house, passed)
 --   FIRST TALK <seconds>, FIRST ANSWER <seconds> <extort|takeover>
+--   FIRST FIGHT <seconds> (refused, the family takes on the shop's guard)
 --   FIRST BUSINESS <seconds since the start> <extorted|owned>
 
 local presim = first_presim or 300
@@ -23,6 +24,11 @@ local human = playerhelpers.human
 local distance = playerhelpers.distance
 -- Where every family's boss stands once the pre-simulation is over: at home.
 local homes = playerhelpers.bosses
+
+local function alive(c)
+  local ok, life = pcall(character.gethitpoints, c)
+  return ok and life ~= nil and life > 0
+end
 
 local function tablerecruit(house)
   return playerhelpers.tableprospects(house)[1]
@@ -88,6 +94,7 @@ function firstminute()
   local last = -1
   local start_homes = nil
   local wx, wy = nil, nil
+  local fought = false
   while true do
     local step = rk.gettimestep()
     if step ~= last and step > presim then
@@ -142,6 +149,19 @@ function firstminute()
             charactercmd.takeoverbuilding(f, capo, manager, answer == "extort")
           elseif talked >= 0 and step < talked + 60 then
             -- The manager's answer takes a moment; a refusal is asked again.
+          elseif talked >= 0 and building.gethoodlum(shop) ~= nil and alive(building.gethoodlum(shop)) then
+            -- Refused, and the shop's guard turns on the boss: the family's
+            -- men and the boss shoot him down before the boss asks again.
+            if step % 20 == 0 then
+              local guard = building.gethoodlum(shop)
+              if not fought then
+                vx.cprint("FIRST FIGHT " .. math.floor(since))
+                fought = true
+              end
+              playerhelpers.each(family.getsoldiers(f), function(s)
+                charactercmd.characterclick(f, s, guard, false)
+              end)
+            end
           elseif step % 20 == 0 then
             local cx, cy = character.getposition(capo)
             local mx, my = character.getposition(manager)

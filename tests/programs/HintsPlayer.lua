@@ -6,11 +6,13 @@
 --   hire: the boss right-clicks the recruits waiting at the safehouse's
 --     table while the purse holds a recruit's price and a reserve;
 --   take a shop: the boss walks to the manager of the nearest shop that pays
---     nobody and has no hoodlum at its door, his men with him, right-clicks
---     him and answers "extort";
+--     nobody (one without a hoodlum at its door first), his men with him,
+--     right-clicks him and answers "extort"; where the hoodlum refuses and
+--     turns on the boss, the boss and his men shoot him down first;
 --   defend: the men at home right-click any rival soldier that comes within
 --     sight of them;
---   strike: with enough men, the men (never the boss) walk to the rival's
+--   strike: with enough men (eight: fewer fall at the rival's door), the
+--     men (never the boss) walk to the rival's
 --     safehouse, which shows its owner, and right-click the rival soldiers
 --     they see there, his boss first.
 -- The rival's men are only ever taken on where one of the family's own men
@@ -29,7 +31,7 @@ local distance = playerhelpers.distance
 local kSight = 18.0
 local kRecruitPrice = 800
 local kReserve = 0
-local kStrikeMen = 5
+local kStrikeMen = 8
 
 local function alive(c)
   if c == nil then
@@ -216,10 +218,11 @@ function hintsplayer()
         end
       elseif stage == "shop" then
         if shop == nil then
-          -- A shop whose hoodlum stands at the door is left alone: the hints
-          -- send the boss to the shops that pay nobody and that nobody guards.
+          -- The hints send the boss to the shops that pay nobody: one that
+          -- nobody guards first, and where every such shop has a hoodlum at
+          -- its door, the nearest of those (the helper ranks them last).
           shop, manager = playerhelpers.nearestshop(capo, function(b)
-            if building.gethoodlum(b) ~= nil or building.isbuildingback(b) then
+            if building.isbuildingback(b) then
               return nil
             end
             return 0
@@ -240,6 +243,16 @@ function hintsplayer()
           charactercmd.takeoverbuilding(f, capo, manager, building.getbusinesskind(shop) ~= "RESIDENTIAL")
         elseif talked >= 0 and step < talked + 60 then
           -- The manager's answer takes a moment.
+        elseif talked >= 0 and alive(building.gethoodlum(shop)) then
+          -- Refused, and the shop's hoodlum turns on the boss: the family's
+          -- men and the boss shoot him down before the boss asks again.
+          if step % 20 == 0 then
+            local guard = building.gethoodlum(shop)
+            charactercmd.characterclick(f, capo, guard, false)
+            for _, m in ipairs(mine) do
+              charactercmd.characterclick(f, m, guard, false)
+            end
+          end
         elseif step % 20 == 0 then
           local cx, cy = character.getposition(capo)
           local mx, my = character.getposition(manager)

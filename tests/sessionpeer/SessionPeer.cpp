@@ -34,8 +34,8 @@
 // plays the same game with or without this.
 // "seed=<n>": a host playing alone starts its game from that seed rather than
 // the lobby's, so that games of computer players can be played again one by
-// one; its clients and a recording's replay would still start from the
-// lobby's, so it is for a host without them.
+// one; its clients would still start from the lobby's, so it is for a host
+// without them. A replay given the same seed starts from it too.
 // "leaveat=<n>" (join): this client leaves the session once step n has been
 // played, without the end handshake, as a player whose program quits; the
 // host and the other clients play on to the end.
@@ -3100,6 +3100,10 @@ int Replay(Game& game, int steps, const std::string& file, Clock::time_point dea
     {
         VX::gNetwork->NotifyClient(Network::EV_GAME_DATA, VX::gNetwork->GetHostingPlayer(), lobby.data(),
                                    static_cast<unsigned int>(lobby.size()));
+        // A game its host played from a seed of its own replays from it.
+        if (gSeed != nullptr)
+            game.mSessionSeed = static_cast<int32_t>(
+                DeterministicRandom::SessionSeed(static_cast<uint32_t>(std::strtoul(gSeed, nullptr, 10))));
         server->PlayRecording(file.c_str());
         gReplaying = true;
         if (!PlayGame(game, steps, false, false, false, deadline))

@@ -243,6 +243,41 @@ TEST_F(CharacterUpdateTest, AReloadEndsWhenItsAnimationHasPlayedWithTheMagazineF
     }
 }
 
+// The shipped figures have no pose for a gun in each hand: a unit holding a
+// pair fires it in the pose for one gun of its kind, and his shots leave the
+// magazine, instead of standing in a pose without a shot in it.
+TEST_F(CharacterUpdateTest, AUnitWithAGunInEachHandFiresThemInThePoseForOne)
+{
+    std::unique_ptr<Character> target(Make(GUNMAN, 9.0f, 7.5f));
+    CharacterGridSupport::Register(target.get(), 0);
+    const int cases[][2] = {{ANIM_SHOOT2HANDGUN, ANIM_SHOOTHANDGUN}, {ANIM_SHOOT2MACHINEGUN, ANIM_SHOOTMACHINEGUN}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c[0]));
+        WeaponProperties pair;
+        pair.mAttackState = c[0];
+        pair.mWeaponType = WEAPONTYPE_BULLET;
+        pair.mRange = 300.0f;
+        pair.mAmmoUsage = 1;
+        pair.mCycles = 12;
+        CharacterGridSupport::SetWeapon(kMachineGun, pair);
+        std::unique_ptr<Character> unit(Make(GUNMAN, 7.5f, 7.5f));
+        unit->SetCurrentWeapon(0);
+        unit->AttackCharacter(target->GetID());
+        int size = 0, left = 0, spare = 0;
+        for (int i = 0; i < 400 && (left == 0 || left == size); ++i)
+        {
+            Tick();
+            unit->Update();
+            unit->GetMagazine(&size, &left, &spare);
+        }
+        EXPECT_EQ(unit->GetState(), ECharacterState::ATTACKING);
+        EXPECT_EQ(unit->GetCurrentAnimState(), c[1]);
+        EXPECT_EQ(size, 12);
+        EXPECT_LT(left, size) << "a shot left the magazine";
+    }
+}
+
 TEST_F(CharacterUpdateTest, AnimationsFollowStateWeaponWoundsSittingAndSack)
 {
     struct Case

@@ -99,12 +99,13 @@ INSTANTIATE_TEST_SUITE_P(Levels, AILadderSessionTest,
 // while the default family has lost its own. The games are dealt by a fixed
 // seed on a host alone, so they play the same every time; a change to what
 // the world step decides deals them anew, and then the seed is chosen again
-// from a table of many such games (when this one was picked, with the city's
-// cars driving, seeds 1 to 24 were played as here: seeds 2 and 16 ended both
-// games with the hard family standing; of the others, 15 left a game
-// undecided after 9000 steps and in 7 the hard family lost its safehouse or
-// the default family kept its own; each seed was played until its first
-// failing game; the seed must end both games within the steps played here).
+// from a table of many such games (when this one was picked, after the
+// units with a gun in each hand began to fire and the default level waited
+// to be four times the stronger before it struck at buildings, seeds 1 to 24
+// played both ways round for 9000 steps: hard kept its safehouse and default
+// lost its own in 27 of 48, default in 18, three left neither or both with
+// one; 17 games ended within the steps; the seed must end both games within
+// the steps played here).
 TEST(AILadderHardTest, TheHardestLevelOutlastsTheDefault)
 {
     TestSupport::TempFolder folder("ai_ladder_hard");
@@ -118,7 +119,7 @@ TEST(AILadderHardTest, TheHardestLevelOutlastsTheDefault)
     {
         SCOPED_TRACE(std::string("levels ") + game.levels);
         const SessionTest::PeerRun run = SessionTest::RunPeers(
-            {std::string("host 9000 0 map=city.ini computers=2 ai people armed seed=2 levels=") + game.levels});
+            {std::string("host 9000 0 map=city.ini computers=2 ai people armed seed=5 levels=") + game.levels});
         const std::string& host = run.output[0];
         ASSERT_EQ(1u, SessionTest::PeerLines(host, "ENDED").size()) << host.substr(host.size() > 3000 ? host.size() - 3000 : 0);
         // "AI <slot> <computer here> <pool> <bullets> <medkits> <money> <away> <has a safehouse>"

@@ -15,18 +15,18 @@ namespace
 {
 const uint32_t kNext = SaveVersion::kCurrent + 1;
 
-// The vehicle's record as a later version might keep it: the route the car
-// drives, added in the version after today's.
+// The vehicle's record as a later version might keep it: one more field,
+// added in the version after today's.
 struct RoutedVehicle : SavedRecords::Vehicle
 {
-    int32_t mRoute = -1;
+    int32_t mLater = -1;
 };
 
 RecordLayout<RoutedVehicle> RoutedLayout()
 {
     RecordLayout<RoutedVehicle> layout =
         RecordLayout<RoutedVehicle>::Extending(SavedRecords::VehicleLayout(), "vehicles");
-    layout.Add("route", &RoutedVehicle::mRoute, kNext);
+    layout.Add("later field", &RoutedVehicle::mLater, kNext);
     return layout;
 }
 
@@ -53,30 +53,31 @@ TEST(SavedRecordsTest, AFieldOfALaterVersionLeavesOlderFilesReadable)
 {
     const RecordLayout<RoutedVehicle> routed = RoutedLayout();
     const std::vector<uint8_t> today = Written(SavedRecords::VehicleLayout(), AVehicle(), SaveVersion::kCurrent);
-    ASSERT_EQ(today.size(), 16u);
+    // Damage, limit, owner and groups, then the traffic route in the spare bytes.
+    ASSERT_EQ(today.size(), 36u);
 
     // A file of today read by the later description: every value as written,
     // the new field at its default, and nothing read past the record.
     {
         Archive in(today.data(), static_cast<int>(today.size()));
         RoutedVehicle read;
-        read.mRoute = 7;
+        read.mLater = 7;
         ASSERT_TRUE(routed.Read(in, read, SaveVersion::kCurrent).IsWhole());
         EXPECT_EQ(read.mDamage, 12);
         EXPECT_EQ(read.mDamageLimit, 80);
         EXPECT_EQ(read.mOwner, 3);
         EXPECT_EQ(read.mControlGroups, 0x24);
-        EXPECT_EQ(read.mRoute, 7) << "today's files hold no route";
+        EXPECT_EQ(read.mLater, 7) << "today's files hold no such field";
         EXPECT_EQ(in.GetBytesLeft(), 0);
     }
 
     // The later description writes today's version byte for byte as today's.
     RoutedVehicle values;
     static_cast<SavedRecords::Vehicle&>(values) = AVehicle();
-    values.mRoute = 41;
+    values.mLater = 41;
     EXPECT_EQ(Written(routed, values, SaveVersion::kCurrent), today);
 
-    // A file of the later version holds the route after today's fields and
+    // A file of the later version holds the new field after today's fields and
     // reads back whole.
     const std::vector<uint8_t> later = Written(routed, values, kNext);
     ASSERT_EQ(later.size(), today.size() + 4);
@@ -84,7 +85,7 @@ TEST(SavedRecordsTest, AFieldOfALaterVersionLeavesOlderFilesReadable)
     Archive in(later.data(), static_cast<int>(later.size()));
     RoutedVehicle read;
     ASSERT_TRUE(routed.Read(in, read, kNext).IsWhole());
-    EXPECT_EQ(read.mRoute, 41);
+    EXPECT_EQ(read.mLater, 41);
     EXPECT_EQ(read.mControlGroups, 0x24);
     EXPECT_EQ(in.GetBytesLeft(), 0);
 }

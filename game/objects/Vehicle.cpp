@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -240,7 +239,6 @@ void Vehicle::Reset()
     mCollisionArmor = 1.0f;
     mSpareParts = 200.0f;
     mDestructionState = 0;
-    mRoute = TrafficRoute();
 }
 
 const VX::Vec2f& Vehicle::GetPosition(VX::Vec2f& out) const
@@ -564,19 +562,6 @@ void Vehicle::Save(Archive& archive) const
     if (GetKind() == KIND_DRIVABLE && GetFamily() != nullptr)
         saved.mOwner = FamilyAccess::Get().GetIndex(GetFamily());
     saved.mControlGroups = ControlGroupBits(mId);
-    // The traffic route rides in what were spare bytes: its tag carries the
-    // version. A car that has not started a route leaves them zero, as older
-    // files have them, and comes back starting its route afresh.
-    const bool routed = mRoute.mState != TrafficRoute::NEW || mRoute.mDir != 0 || mRoute.mNextDir != 0 ||
-                        mRoute.mNextTile.x != 0 || mRoute.mNextTile.y != 0 || mRoute.mBlockedMs != 0;
-    if (routed)
-    {
-        saved.mRouteTag = kRouteTag;
-        saved.mRoutePacked = (mRoute.mState & 0xFF) | ((mRoute.mDir & 0xFF) << 8) | ((mRoute.mNextDir & 0xFF) << 16);
-        saved.mRouteNextX = mRoute.mNextTile.x;
-        saved.mRouteNextY = mRoute.mNextTile.y;
-        saved.mRouteBlockedMs = mRoute.mBlockedMs;
-    }
     SavedRecords::VehicleLayout().Write(archive, saved);
     block.SkipToEnd();
 }
@@ -595,31 +580,6 @@ void Vehicle::Load(Archive& archive, uint32_t version)
     mDamage = std::min(std::max(0, saved.mDamage), mDamageLimit);
     const int owner = saved.mOwner;
     const int groups = saved.mControlGroups;
-    mRoute = TrafficRoute();
-    if (saved.mRouteTag == kRouteTag)
-    {
-        const int packed = saved.mRoutePacked;
-        const int state = packed & 0xFF;
-        const int dir = (packed >> 8) & 0xFF;
-        const int nextDir = static_cast<int8_t>((packed >> 16) & 0xFF);
-        VX::Vec2i nextTile;
-        nextTile.x = saved.mRouteNextX;
-        nextTile.y = saved.mRouteNextY;
-        const int blocked = saved.mRouteBlockedMs;
-        // A route that is no route of this map starts afresh.
-        const bool onMap = gMap != nullptr && nextTile.x >= 0 && nextTile.y >= 0 && nextTile.x < gMap->GetWidth() &&
-                           nextTile.y < gMap->GetHeight();
-        if (state <= TrafficRoute::STOPPED && dir < 4 && nextDir >= -1 && nextDir < 4 && blocked >= 0 &&
-            (state == TrafficRoute::NEW || onMap))
-        {
-            mRoute.mState = state;
-            mRoute.mDir = dir;
-            mRoute.mNextDir = nextDir;
-            mRoute.mNextTile = nextTile;
-            mRoute.mBlockedMs = blocked;
-        }
-    }
-    mRoute.mDamageSeen = mDamage;
     if (GetKind() == KIND_DRIVABLE)
     {
         if (Family* family = FamilyAccess::Get().GetFamily(owner))

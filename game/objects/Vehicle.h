@@ -8,7 +8,6 @@
 #include "engine/render/Vec3f.h"
 #include "game/saveload/SaveVersion.h"
 #include "game/sim/TypeNames.h"
-#include "game/objects/TrafficRoute.h"
 #include "game/objects/VehiclePhysics.h"
 #include "game/objects/VehicleVisuals.h"
 
@@ -128,9 +127,6 @@ public:
 
     VehiclePhysics& GetPhysics() { return mPhysics; }
     const VehiclePhysics& GetPhysics() const { return mPhysics; }
-    // How the car follows the streets while it is city traffic.
-    TrafficRoute& GetRoute() { return mRoute; }
-    const TrafficRoute& GetRoute() const { return mRoute; }
     VehicleVisuals& GetVisuals() { return mVisuals; }
     const VehicleVisuals& GetVisuals() const { return mVisuals; }
     const std::map<int, MapElement*>& GetCoveredElements() const { return mCoveredElements; }
@@ -139,8 +135,6 @@ public:
     static void UpdateAll();
 
     static const int kSaveBlockSize = 40;
-    // Marks the traffic route in the save block; the low byte is its version.
-    static constexpr int kRouteTag = 0x54520001;
     // How far from a door's point a passenger counts as standing at it.
     static constexpr float kDoorWidth = 1.0f;
 
@@ -177,7 +171,6 @@ protected:
     int mStateTime;
     int mLastRepairTime;
     bool mRemoved;
-    TrafficRoute mRoute;
 };
 
 // The vehicle table, indexed by vehicle id; a slot can be empty.

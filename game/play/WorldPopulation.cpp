@@ -19,7 +19,6 @@
 #include "game/map/logic/Map.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/VehiclePlacement.h"
-#include "game/play/TrafficDriver.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/civilians/Prospect.h"
 #include "game/units/Mafioso.h"
@@ -407,8 +406,5 @@ void World::UpdateVehicles()
         }
     }
 
-    // The city's own cars drive, then every car moves.
-    TrafficDriver::DriveAll();
     Vehicle::UpdateAll();
-    TrafficDriver::AfterPhysics();
 }

@@ -78,17 +78,7 @@ const RecordLayout<Vehicle>& VehicleLayout()
         record.Add("damage", &Vehicle::mDamage)
             .Add("damage limit", &Vehicle::mDamageLimit)
             .Add("owner", &Vehicle::mOwner)
-            .Add("control groups", &Vehicle::mControlGroups)
-            .Add("route tag", &Vehicle::mRouteTag)
-            .ToSectionEnd()
-            .Add("route state and ways", &Vehicle::mRoutePacked)
-            .ToSectionEnd()
-            .Add("route next tile x", &Vehicle::mRouteNextX)
-            .ToSectionEnd()
-            .Add("route next tile z", &Vehicle::mRouteNextY)
-            .ToSectionEnd()
-            .Add("route blocked ms", &Vehicle::mRouteBlockedMs)
-            .ToSectionEnd();
+            .Add("control groups", &Vehicle::mControlGroups);
         return record;
     }();
     return layout;

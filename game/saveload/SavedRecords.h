@@ -52,14 +52,6 @@ struct Vehicle
     int32_t mOwner = -1;
     // Bit i: the local player's vehicle control group i holds it.
     int32_t mControlGroups = 0;
-    // A city car's traffic route, in the section's spare bytes: the tag (0
-    // where the car had none), the state and the two ways packed in one, the
-    // next tile and how long it has been blocked, ms.
-    int32_t mRouteTag = 0;
-    int32_t mRoutePacked = 0;
-    int32_t mRouteNextX = 0;
-    int32_t mRouteNextY = 0;
-    int32_t mRouteBlockedMs = 0;
 };
 
 // A family unit's record (its type, look and variant come before it).

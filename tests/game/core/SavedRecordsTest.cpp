@@ -53,8 +53,7 @@ TEST(SavedRecordsTest, AFieldOfALaterVersionLeavesOlderFilesReadable)
 {
     const RecordLayout<RoutedVehicle> routed = RoutedLayout();
     const std::vector<uint8_t> today = Written(SavedRecords::VehicleLayout(), AVehicle(), SaveVersion::kCurrent);
-    // Damage, limit, owner and groups, then the traffic route in the spare bytes.
-    ASSERT_EQ(today.size(), 36u);
+    ASSERT_EQ(today.size(), 16u);
 
     // A file of today read by the later description: every value as written,
     // the new field at its default, and nothing read past the record.

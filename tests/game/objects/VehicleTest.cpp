@@ -117,31 +117,14 @@ TEST_F(VehicleBaseTest, RepairsFifteenASecondFromTheOwnersSpareParts)
     }
 }
 
-TEST_F(VehicleBaseTest, TheSaveBlockIsFortyBytesOfDamageLimitOwnerGroupsAndTrafficRoute)
+TEST_F(VehicleBaseTest, TheSaveBlockIsFortyBytesOfDamageLimitOwnerAndGroups)
 {
     DrivableVehicle* car = Car(VX::Vec2f(10.0f, 10.0f));
     car->TakeDamage(250, false);
     car->SetFamily(&gFamilies[3]);
-    car->GetRoute().mState = TrafficRoute::DRIVING;
-    car->GetRoute().mDir = 3;
-    car->GetRoute().mNextDir = -1;
-    car->GetRoute().mNextTile = VX::Vec2i(2, 1);
-    car->GetRoute().mBlockedMs = 640;
     Archive out;
     car->Save(out);
-    // The route: its tag, state, heading and way on in one word, the tile,
-    // the time held up.
-    std::vector<uint8_t> expected = WorldTestSupport::Bytes()
-                                        .I(250)
-                                        .I(1000)
-                                        .I(3)
-                                        .I(0)
-                                        .I(Vehicle::kRouteTag)
-                                        .I(1 | (3 << 8) | (0xFF << 16))
-                                        .I(2)
-                                        .I(1)
-                                        .I(640)
-                                        .Get();
+    std::vector<uint8_t> expected = WorldTestSupport::Bytes().I(250).I(1000).I(3).I(0).Get();
     expected.resize(40, 0);
     EXPECT_EQ(out.GetStoredBytes(), expected);
 
@@ -357,76 +340,6 @@ TEST_F(VehicleBaseTest, ATypeWithoutModelOrMassHasNoNumbersThatAreNone)
         StepVehicles();
         StepVehicles();
         EXPECT_TRUE(std::isfinite(car->GetHeading()) && std::isfinite(car->GetPosition().x)) << c.what;
-        TearDown();
-        SetUp();
-    }
-}
-} // namespace
-
-namespace
-{
-// A saved traffic route comes back as it was; a block without one (an older
-// save) or with one that is no route of this city gives a car that starts its
-// route afresh.
-TEST_F(VehicleBaseTest, ASavedTrafficRouteComesBackOnlyWhenItIsARouteOfThisCity)
-{
-    struct Case
-    {
-        const char* what;
-        int tag;
-        int packed;
-        int tileX;
-        int tileY;
-        int blocked;
-        bool kept;
-    };
-    const int driving = 1 | (2 << 8) | (1 << 16);
-    const Case cases[] = {
-        {"as saved", Vehicle::kRouteTag, driving, 3, 1, 320, true},
-        {"stopped for good", Vehicle::kRouteTag, 2 | (1 << 8) | (0xFF << 16), 0, 4, 0, true},
-        {"an older save without a route", 0, 0, 0, 0, 0, false},
-        {"another version", Vehicle::kRouteTag + 1, driving, 3, 1, 320, false},
-        {"an unknown state", Vehicle::kRouteTag, 7 | (2 << 8), 3, 1, 0, false},
-        {"an unknown heading", Vehicle::kRouteTag, 1 | (9 << 8), 3, 1, 0, false},
-        {"an unknown way on", Vehicle::kRouteTag, 1 | (5 << 16), 3, 1, 0, false},
-        {"a tile off the city", Vehicle::kRouteTag, driving, 3, 5, 0, false},
-        {"a negative tile", Vehicle::kRouteTag, driving, -1, 1, 0, false},
-        {"a negative wait", Vehicle::kRouteTag, driving, 3, 1, -64, false},
-    };
-    for (const Case& c : cases)
-    {
-        UseMap({"rrrrr", "rrrrr", "rrrrr", "rrrrr", "rrrrr"});
-        DrivableVehicle* car = Car(VX::Vec2f(10.0f, 10.0f));
-        std::vector<uint8_t> bytes = WorldTestSupport::Bytes()
-                                         .I(30)
-                                         .I(1000)
-                                         .I(-1)
-                                         .I(0)
-                                         .I(c.tag)
-                                         .I(c.packed)
-                                         .I(c.tileX)
-                                         .I(c.tileY)
-                                         .I(c.blocked)
-                                         .Get();
-        bytes.resize(40, 0);
-        bytes.push_back(0x5A);
-        Archive in(bytes.data(), static_cast<int>(bytes.size()));
-        car->Load(in);
-        EXPECT_EQ(in.GetBytesLeft(), 1) << c.what;
-        const TrafficRoute& route = car->GetRoute();
-        EXPECT_EQ(route.mDamageSeen, 30) << c.what;
-        if (c.kept)
-        {
-            EXPECT_EQ(route.mState, c.packed & 0xFF) << c.what;
-            EXPECT_EQ(route.mDir, (c.packed >> 8) & 0xFF) << c.what;
-            EXPECT_EQ(route.mNextDir, static_cast<int8_t>((c.packed >> 16) & 0xFF)) << c.what;
-            EXPECT_EQ(route.mNextTile, VX::Vec2i(c.tileX, c.tileY)) << c.what;
-            EXPECT_EQ(route.mBlockedMs, c.blocked) << c.what;
-        }
-        else
-        {
-            EXPECT_EQ(route.mState, TrafficRoute::NEW) << c.what;
-        }
         TearDown();
         SetUp();
     }

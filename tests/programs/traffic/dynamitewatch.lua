@@ -38,22 +38,11 @@ charactercmd.setdirection(theirs, bomber, "NORTH")
 local target = world.activatecharacter("GUNMAN")
 family.addsoldier(mine, target)
 charactercmd.setposition(target, lane, 78)
+print(string.format("DYNAMITECHECK PLACED %s", tostring(map.haslineofsight(lane, 88, lane, 78))))
+
 local sticks = family.getammopoolvalue(theirs, 4)
 local life = character.getlife(target)
 local thrown = false
-
--- The city's cars drive this road: one passing between the two men hides one
--- from the other for a moment, so the line between them is judged once the
--- road between them is clear, within a few seconds.
-local clear = map.haslineofsight(lane, 88, lane, 78)
-local waited = 0
-while not clear and waited < 100 do
-  vx.wait()
-  waited = waited + 1
-  clear = map.haslineofsight(lane, 88, lane, 78)
-end
-print(string.format("DYNAMITECHECK PLACED %s", tostring(clear)))
-
 while step() < start + budget do
   vx.wait()
   if not thrown and family.getammopoolvalue(theirs, 4) < sticks then

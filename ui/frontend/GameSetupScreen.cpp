@@ -216,11 +216,13 @@ bool GameSetupScreen::Init(bool skirmish)
         mStartButton->SetColor(kGreen);
         DisableStartButton();
         // The host's own player takes slot 0 when its nick reaches the host,
-        // at the next poll after this.
+        // at the next poll after this, so no kept computer sits there: a
+        // player takes the first empty slot, and a kept "NO CPU" further down
+        // would otherwise seat the host past the map's families.
         for (int slot = 0; slot < Server::kNumSlots; ++slot)
         {
             gServer->OpenSlot(slot);
-            gServer->SetComputer(slot, skirmish ? KeptComputerLevel(slot) : 0);
+            gServer->SetComputer(slot, skirmish && slot > 0 ? KeptComputerLevel(slot) : 0);
         }
     }
     // The line that talks to everybody in the session while it is set up.

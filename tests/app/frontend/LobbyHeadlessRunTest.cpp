@@ -308,6 +308,43 @@ TEST_F(LobbyHeadlessRun, TheSkirmishKeepsItsComputerLevelsAfterLeavingAndInTheNe
     EXPECT_TRUE(seen);
 }
 
+// A row left at "NO CPU" is kept too; the next start of the program seats the
+// player in row 0 all the same, with the kept rows after it, not in the
+// first empty row down the table.
+TEST_F(LobbyHeadlessRun, AKeptEmptyRowLeavesThePlayerInTheFirstRow)
+{
+    DrivenShell shell([](MenuDriver& driver) {
+        OpenSinglePlayerItem(driver, "SKIRMISH");
+        driver.WaitFor("the lobby with its eight rows and the start on", LobbyShown);
+        driver.Click("row 2's kind", []() { return LobbyShown() ? Lobby()->GetKindButton(2) : nullptr; });
+        driver.ClickListItem("  NO CPU");
+        driver.WaitFor("row 2 is empty", []() { return LobbyShown() && !gServer->IsComputerSlot(2); });
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+    }, kDeadline);
+    EXPECT_EQ(0, Run(shell));
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+
+    std::string row0;
+    bool row1Computer = false;
+    DrivenShell again([&](MenuDriver& driver) {
+        OpenSinglePlayerItem(driver, "SKIRMISH");
+        driver.WaitFor("the lobby with the player seated", []() {
+            return LobbyShown() && gServer->GetPlayerInfo(0) != nullptr && !gServer->GetPlayerInfo(0)->mOpen;
+        });
+        driver.Do("read the rows, then quit", [&]() {
+            row0 = Lobby()->GetNameLabel(0)->GetText();
+            row1Computer = gServer->IsComputerSlot(1);
+            VX::gSystem->ExecuteCommand("sys.quit");
+        });
+    }, kDeadline);
+    EXPECT_EQ(0, Run(again));
+    EXPECT_TRUE(again.mDriver->GetFailure().empty()) << again.mDriver->GetFailure() << "\nafter:\n"
+                                                     << StepsOf(*again.mDriver);
+    EXPECT_EQ(std::string::npos, row0.find("CPU")) << row0;
+    EXPECT_TRUE(row1Computer);
+}
+
 TEST_F(LobbyHeadlessRun, CampaignAcceptWithoutSavegamesPlaysTheFirstLevel)
 {
     StartedGame started;

@@ -124,16 +124,17 @@ TEST_F(HudScreenshotTest, BandCursorTargetIconHelpLineAndFunctionBarShowAtTheirP
     EXPECT_TRUE(Near(At(201, 300), band, 30)) << At(201, 300).r;
     EXPECT_TRUE(Near(At(350, 300), Rgb{0, 0, 0}, 10));
 
-    // The arrow's tip is black, its inside white; the icon 3 pixels right of
-    // and below it starts with the cream rim of our icons, which the target
-    // icons draw at 230 of 255 over the black.
+    // The arrow's tip is black, its inside white; the attack badge 3 pixels
+    // right of and below it is our red sights, which the target icons draw at
+    // 230 of 255 over the black.
+    const Rgb sights{207, 36, 36};
     EXPECT_TRUE(Near(At(600, 300), Rgb{0, 0, 0}, 30));
     EXPECT_TRUE(Near(At(601, 312), Rgb{255, 255, 255}, 30));
-    EXPECT_TRUE(Near(At(605, 305), Rgb{207, 212, 180}, 40)) << At(605, 305).r;
+    EXPECT_TRUE(AnyIn(603, 303, 635, 335, sights, 50)) << At(619, 319).r;
     // Without an action the icon is gone and the arrow alone remains.
     CursorManager::SetTargetIcon(-1);
     Draw();
-    EXPECT_TRUE(Near(At(605, 305), Rgb{0, 0, 0}, 10)) << At(605, 305).r;
+    EXPECT_FALSE(AnyIn(603, 303, 635, 335, sights, 50)) << At(619, 319).r;
 
     // The help line's yellow letters on the bottom line.
     EXPECT_TRUE(AnyIn(5, mHeight - 18, 120, mHeight - 2, Rgb{255, 250, 0}, 60));

@@ -247,7 +247,11 @@ TEST_P(TalkMenuScreenshotTest, TheSinglePlayerPauseMenuShowsItsButtonsObjectiveA
     ASSERT_EQ(gInGameLobby.GetHints().size(), 8u);
     Draw(Sized("talk_pause").c_str());
 
-    const int x = (mWidth - 602) / 2, y = (mHeight - 222) / 2;
+    // The frame is as tall as the city's tallest hint needs, 222 at least.
+    int frameWidth = 0, frameHeight = 0;
+    gInGameLobby.GetSinglePlayerFrame()->GetSize(&frameWidth, &frameHeight);
+    ASSERT_GE(frameHeight, 222);
+    const int x = (mWidth - 602) / 2, y = (mHeight - frameHeight) / 2;
     // The frame's light blue rim and its dark inside over the dimmed screen.
     EXPECT_TRUE(Near(At(x + 300, y), kBlue, 40)) << Describe(x + 300, y);
     EXPECT_TRUE(Near(At(x + 100, y + 8), Rgb{16, 20, 28}, 30)) << Describe(x + 100, y + 8);

@@ -12,6 +12,9 @@
 # Escape holds the level behind its menu with "Paused" in the corner;
 # Restart, the question's OK: the menu closes and the level starts again,
 # running, without the label; the next Escape holds it again, labelled.
+# CTest runs the skirmish only: in the campaign, Restart opens the savegame
+# dialog's restart question, which logs no line of the menu's own, and this
+# walk does not yet wait for it (it fails at "Restart asked nothing").
 #
 # The world's step is read through the console (a line of Lua that prints
 # it); the "Paused" label is looked for in the screen's bottom-right corner,
@@ -40,9 +43,11 @@ step_now() {
 
 # Restart on the open menu and the question's OK: the menu closes and the
 # game starts again; the world's step and the log are read on the new game.
+# The menu of a game of one player is taller, its buttons higher: $1 is
+# Restart's row.
 restart_from_the_menu() {
   home
-  click 294 349
+  click 294 "$1"
   await "InGameLobby::Ask(): Are you sure you want to RESTART this game?" 1 60 || fail "Restart asked nothing"
   shot "$KIND-2-question"
   click 463 420
@@ -64,7 +69,7 @@ if [ "$KIND" = skirmish ]; then
   step_now; LATER=$STEP
   [ "$LATER" -gt "$OPENED" ] || fail "the skirmish stood behind its menu (step $OPENED to $LATER)"
   shot "$KIND-1-menu"
-  restart_from_the_menu
+  restart_from_the_menu 349
   step_now; SECOND=$STEP
   step_now; SECOND_LATER=$STEP
   [ "$SECOND_LATER" -gt "$SECOND" ] || fail "the restarted skirmish does not run (step $SECOND to $SECOND_LATER)"
@@ -93,7 +98,7 @@ else
   step_now; LATER=$STEP
   [ "$LATER" -eq "$OPENED" ] || fail "the campaign level ran behind its menu (step $OPENED to $LATER)"
   shot "$KIND-1-menu"
-  restart_from_the_menu
+  restart_from_the_menu 311
   await 'World::Render(): "Paused" is gone' 2 60 || fail "\"Paused\" stayed over the restarted level"
   step_now; SECOND=$STEP
   step_now; SECOND_LATER=$STEP

@@ -603,6 +603,7 @@ void InGameLobby::Click(Button* button)
                 SafeDelete(mOpenQuestion);
                 mOpenQuestion = question;
                 mReason = REASON_RESTART;
+                VX::System::CPrint("InGameLobby::Click(): the savegame dialog asks to RESTART this game");
             }
         }
         else

@@ -12,9 +12,6 @@
 # Escape holds the level behind its menu with "Paused" in the corner;
 # Restart, the question's OK: the menu closes and the level starts again,
 # running, without the label; the next Escape holds it again, labelled.
-# CTest runs the skirmish only: in the campaign, Restart opens the savegame
-# dialog's restart question, which logs no line of the menu's own, and this
-# walk does not yet wait for it (it fails at "Restart asked nothing").
 #
 # The world's step is read through the console (a line of Lua that prints
 # it); the "Paused" label is looked for in the screen's bottom-right corner,
@@ -48,7 +45,7 @@ step_now() {
 restart_from_the_menu() {
   home
   click 294 "$1"
-  await "InGameLobby::Ask(): Are you sure you want to RESTART this game?" 1 60 || fail "Restart asked nothing"
+  await "RESTART this game" 1 60 || { shot "$KIND-2-no-question"; fail "Restart asked nothing"; }
   shot "$KIND-2-question"
   click 463 420
   await "InGameLobby::Show(): the in-game menu is closed" 1 120 || fail "the menu stayed open after the restart's OK"
@@ -89,7 +86,6 @@ else
   shot "$KIND-0-campaign"
   click 863 592
   await "Loading 90%" 1 300 || fail "the campaign's first level never loaded"
-  await 'World::Render(): "Paused" is gone' 1 120
   caught_up
   xdotool key Escape
   await "InGameLobby::Show(): the in-game menu is open" 1 60 || fail "Escape opened no menu"
@@ -99,7 +95,7 @@ else
   [ "$LATER" -eq "$OPENED" ] || fail "the campaign level ran behind its menu (step $OPENED to $LATER)"
   shot "$KIND-1-menu"
   restart_from_the_menu 311
-  await 'World::Render(): "Paused" is gone' 2 60 || fail "\"Paused\" stayed over the restarted level"
+  await 'World::Render(): "Paused" is gone' 1 60 || fail "\"Paused\" stayed over the restarted level"
   step_now; SECOND=$STEP
   step_now; SECOND_LATER=$STEP
   [ "$SECOND_LATER" -gt "$SECOND" ] || fail "the restarted level does not run (step $SECOND to $SECOND_LATER)"

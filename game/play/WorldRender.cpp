@@ -219,6 +219,15 @@ bool World::BeginRender()
             mPauseLabel->SetText(texts.GetText("Paused", kTextCategoryIngameUI));
             mPauseLabel->SetVisible(mPaused);
         }
+        // For whoever watches the log from outside (a script driving the
+        // window): when "Paused" comes up in the corner and when it goes.
+        static bool sPausedShown = false;
+        const bool pausedShown = mPaused && mPauseLabel->IsVisible();
+        if (pausedShown != sPausedShown)
+        {
+            sPausedShown = pausedShown;
+            VX::System::CPrint(pausedShown ? "World::Render(): \"Paused\" shows" : "World::Render(): \"Paused\" is gone");
+        }
         // On the bottom row, left of the telephone that fills the corner:
         // in the corner itself the label lay over the telephone.
         int labelWidth = 0, labelHeight = 0;

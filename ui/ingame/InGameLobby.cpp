@@ -286,6 +286,7 @@ void InGameLobby::Show(bool show)
         return;
     // No target cursor over the lobby; its hints are read afresh.
     CursorManager::SetTargetIcon(-1);
+    const bool wasOpen = IsVisible();
     LoadHints();
     // A game of one player waits while the lobby shows.
     if (IsSinglePlayerGame() && g_pWorld != nullptr)
@@ -356,6 +357,8 @@ void InGameLobby::Show(bool show)
     // For whoever watches the log from outside (a script driving the window).
     if (show)
         VX::System::CPrint("InGameLobby::Show(): the in-game menu is open");
+    else if (wasOpen)
+        VX::System::CPrint("InGameLobby::Show(): the in-game menu is closed");
 }
 
 void InGameLobby::MakeKickButtons(bool show)
@@ -600,6 +603,7 @@ void InGameLobby::Click(Button* button)
                 SafeDelete(mOpenQuestion);
                 mOpenQuestion = question;
                 mReason = REASON_RESTART;
+                VX::System::CPrint("InGameLobby::Click(): the savegame dialog asks to RESTART this game");
             }
         }
         else

@@ -318,7 +318,7 @@ TEST_F(LobbyHeadlessRun, AKeptEmptyRowLeavesThePlayerInTheFirstRow)
         driver.WaitFor("the lobby with its eight rows and the start on", LobbyShown);
         driver.Click("row 2's kind", []() { return LobbyShown() ? Lobby()->GetKindButton(2) : nullptr; });
         driver.ClickListItem("  NO CPU");
-        driver.WaitFor("row 2 is empty", []() { return LobbyShown() && !gServer->IsComputerSlot(2); });
+        driver.WaitFor("row 2 is empty", []() { return LobbyShown() && gServer->GetComputer(2) == 0; });
         driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
     }, kDeadline);
     EXPECT_EQ(0, Run(shell));
@@ -334,7 +334,7 @@ TEST_F(LobbyHeadlessRun, AKeptEmptyRowLeavesThePlayerInTheFirstRow)
         });
         driver.Do("read the rows, then quit", [&]() {
             row0 = Lobby()->GetNameLabel(0)->GetText();
-            row1Computer = gServer->IsComputerSlot(1);
+            row1Computer = gServer->GetComputer(1) > 0;
             VX::gSystem->ExecuteCommand("sys.quit");
         });
     }, kDeadline);

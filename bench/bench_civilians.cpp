@@ -43,8 +43,8 @@ public:
         State = choosing ? ECharacterState::IDLING : ECharacterState::WALKING;
         mIdleProbability = 0.0f;
         mNextDeactivateCheck = 1 << 30;
-        if (!choosing && mPath.empty())
-            mPath.push_back(mPos);
+        if (!choosing && Path().empty())
+            Path().push_back(mPos);
     }
 };
 

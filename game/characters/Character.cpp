@@ -69,10 +69,10 @@ bool IsChildType(ECharacterType type)
 
 Character::Character()
     : mCharacterActionID(-1), mActionFamilyID(-1), mVehicleActionID(-1), mActionPosition(0.0f, 0.0f, 0.0f),
-      mSpeech(nullptr), mLocomotion(nullptr), Type(kNoType), VisualType(kNoType), mDamage(0), mLevel(0),
+      mSpeech(nullptr), mLocomotion(this, nullptr), Type(kNoType), VisualType(kNoType), mDamage(0), mLevel(0),
       mWalkSpeed(0), mWalkDeterioratedSpeed(0), mRunSpeed(0), mWalkingDeteriorated(false), mStamina(1.0f),
       miCombatXP(0.0f), miAttackerID(0), mCurrentElement(nullptr), mID(-1), mbActive(false), mVariantID(0),
-      NextState(ECharacterState::NONE), State(ECharacterState::IDLING), mOrderFamily(-1), miDeathTime(2000000000),
+      NextState(this, ECharacterState::NONE), State(ECharacterState::IDLING), mOrderFamily(-1), miDeathTime(2000000000),
       mArmorModifier(1.0f), mAmmoModifier(1.0f), mArmorModificationEndTime(-2000000000), mHasSack(false),
       mIsDeployed(false), mCurrentWeaponIndex(0), mStatus(kStatusIdling), mContractMode(0), ContractFamily(nullptr),
       mContractCost(0), miLastDamageTime(-1), mForceMoveTo(false), miParalyzeUntilTime(-1), miParalyzeStateTime(-100),
@@ -95,6 +95,11 @@ Character::Character(ECharacterType type) : Character()
 
 Character::~Character()
 {
+    // An order held back dies with the character, and the others are
+    // settled before its id can be handed out again.
+    mPlannedMoves.clear();
+    if (mPlannedListed)
+        SettleAllPlannedMoves();
     ForgetStepping(this);
     mbActive = false;
     // A pick result or the drawn list holding the character would point at
@@ -123,8 +128,8 @@ Character::~Character()
         if (wasActive)
             gFreeCharacterIDs.push_front(mID);
     }
-    delete mLocomotion;
-    mLocomotion = nullptr;
+    delete mLocomotion.Unsettled();
+    mLocomotion.Unsettled() = nullptr;
     delete mSpeech;
     mSpeech = nullptr;
     // The visual leaves the selected characters when it is destroyed.

@@ -152,13 +152,25 @@ public:
     // Sends the character to a point: true when it has a route there (or is
     // there already), false when it found none and stays as it was.
     bool MoveTo(float x, float y, bool run, bool snapInside, int searchMode, float arrivalRadius, bool ignoreAccess);
+    // The same order for one who will most likely be sent again before anyone
+    // looks (a civilian fleeing every shot it hears): the target is chosen now,
+    // the route searched only when the character's path, locomotion or next
+    // state is next read or changed, and then only for the last order a route
+    // was found for, which is the plan MoveTo after MoveTo would leave.
+    void PlanMoveTo(float x, float y, bool run, bool snapInside, int searchMode, float arrivalRadius,
+                    bool ignoreAccess);
+    // Searches the routes of every order PlanMoveTo holds back, in the order
+    // the characters were first sent; before anything the searches read
+    // changes (the path grid, a door) and at the end of each step.
+    static void SettleAllPlannedMoves();
+    bool HasPlannedMoves() const { return !mPlannedMoves.empty(); }
     // Shows the animation of the current state; with turn the character faces
     // its angle at once. Returns the state.
     ECharacterState UpdateAnimState(bool turn);
 
     // The only way a state changes; false leaves State as it was.
     bool SetState(ECharacterState newState);
-    ECharacterState GetNextState() const { return NextState; }
+    ECharacterState GetNextState() const { return NextState.Get(); }
     void SetNextState(ECharacterState state) { NextState = state; }
     // The animation a state plays, refined as the fire position reads it
     // (no side effects) or as it is played (may stand the character up).
@@ -170,7 +182,11 @@ public:
     int GetCurrentAnimState() const { return mAnimState; }
     const CharacterAnimState* GetCurrentAnimStateRecord() const { return mAnimStateRecord; }
     LocomotionController* GetLocomotion() const { return mLocomotion; }
-    const std::vector<VX::Vec2f>& GetPath() const { return mPath; }
+    const std::vector<VX::Vec2f>& GetPath() const
+    {
+        SettlePlannedMoves();
+        return mPlannedPath;
+    }
     const VX::Vec2f& GetSpeed() const { return mSpeed; }
     float GetStamina() const { return mStamina; }
     void SetStamina(float stamina) { mStamina = stamina; }
@@ -414,6 +430,57 @@ public:
     void KnockBack(float x, float z);
 
 protected:
+    // A member that the plan of a held-back order writes: every read and
+    // every write first settles the plan, so nobody sees the character
+    // between two of its orders.
+    template <typename T> class Planned
+    {
+    public:
+        Planned(const Character* owner, T value) : mOwner(owner), mValue(value) {}
+        Planned(const Planned&) = delete;
+        Planned& operator=(const Planned& other) { return *this = other.Get(); }
+        Planned& operator=(T value)
+        {
+            mOwner->SettlePlannedMoves();
+            mValue = value;
+            return *this;
+        }
+        T Get() const
+        {
+            mOwner->SettlePlannedMoves();
+            return mValue;
+        }
+        operator T() const { return Get(); }
+        T operator->() const { return Get(); }
+        // Only the plan itself and what it leaves alone touch the value unsettled.
+        T& Unsettled() { return mValue; }
+
+    private:
+        const Character* mOwner;
+        T mValue;
+    };
+    struct PlannedMove
+    {
+        VX::Vec2f mFrom;
+        VX::Vec2f mTarget;
+        bool mUniform;
+        ECharacterState mNext;
+        int mTime;
+    };
+    void SettlePlannedMoves() const
+    {
+        if (!mPlannedMoves.empty())
+            const_cast<Character*>(this)->SearchPlannedMoves();
+    }
+    void SearchPlannedMoves();
+    bool SendTo(float x, float y, bool run, bool snapInside, int searchMode, float arrivalRadius, bool ignoreAccess,
+                bool plan);
+    std::vector<VX::Vec2f>& Path()
+    {
+        SettlePlannedMoves();
+        return mPlannedPath;
+    }
+
     friend class PathFollower;
     // The visual reads the state clock, the paralysis and the target it draws.
     friend class CharacterVisual;
@@ -450,7 +517,7 @@ protected:
     VX::Vec3f mActionPosition;
     CharacterVisual mVisual;
     CharacterSpeech* mSpeech;
-    LocomotionController* mLocomotion;
+    Planned<LocomotionController*> mLocomotion;
     ECharacterType Type;
     ECharacterType VisualType;
     std::string mName;
@@ -467,9 +534,12 @@ protected:
     int mID;
     bool mbActive;
     int mVariantID;
-    ECharacterState NextState;
+    Planned<ECharacterState> NextState;
     ECharacterState State;
-    std::vector<VX::Vec2f> mPath;
+    // Read through Path() and GetPath(), which settle a held-back order first.
+    std::vector<VX::Vec2f> mPlannedPath;
+    std::vector<PlannedMove> mPlannedMoves;
+    bool mPlannedListed = false;
     int mOrderFamily;
     int miDeathTime;
     float mArmorModifier;

@@ -4,6 +4,7 @@
 #include "game/characters/LocomotionController.h"
 #include "game/characters/PathFollower.h"
 #include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/sim/World.h"
 #include "engine/core/Timer.h"
 #include "game/map/logic/BuildingFloorPlan.h"
@@ -31,15 +32,84 @@ VX::Vec2i LocalTile(const BuildingFloorPlan& plan, const VX::Vec2f& world)
 }
 } // namespace
 
+namespace
+{
+// The characters holding orders back, in the order they were first sent; an
+// id may be listed twice when a character left play and its id came back.
+std::vector<int>& PlannedMovers()
+{
+    static std::vector<int> movers;
+    return movers;
+}
+} // namespace
+
 bool Character::MoveTo(float x, float y, bool run, bool snapInside, int searchMode, float arrivalRadius,
                        bool ignoreAccess)
+{
+    return SendTo(x, y, run, snapInside, searchMode, arrivalRadius, ignoreAccess, false);
+}
+
+void Character::PlanMoveTo(float x, float y, bool run, bool snapInside, int searchMode, float arrivalRadius,
+                           bool ignoreAccess)
+{
+    SendTo(x, y, run, snapInside, searchMode, arrivalRadius, ignoreAccess, true);
+}
+
+void Character::SettleAllPlannedMoves()
+{
+    std::vector<int>& movers = PlannedMovers();
+    // A search settles nobody else, so the list grows not while it is walked.
+    for (size_t i = 0; i < movers.size(); ++i)
+    {
+        Character* character = FromID(movers[i]);
+        if (character != nullptr)
+        {
+            character->mPlannedListed = false;
+            character->SettlePlannedMoves();
+        }
+    }
+    movers.clear();
+}
+
+void Character::SearchPlannedMoves()
+{
+    // The orders went one after the other: the last one whose search finds a
+    // route is the plan they leave, each search from where the character
+    // stood when it was sent. A failed search changes nothing.
+    thread_local std::vector<VX::Vec2f> route;
+    LocomotionController* locomotion = mLocomotion.Unsettled();
+    for (size_t i = mPlannedMoves.size(); i-- > 0;)
+    {
+        const PlannedMove& move = mPlannedMoves[i];
+        if (VX::gTimer != nullptr)
+            VX::gTimer->StartProfiler("GetPath");
+        const bool found = mPathFinderUser.FindPath(route, move.mFrom, move.mTarget, move.mUniform, true);
+        if (VX::gTimer != nullptr)
+            VX::gTimer->StopProfiler("GetPath");
+        if (!found)
+            continue;
+        mPlannedPath.swap(route);
+        locomotion->SetMoving(true);
+        locomotion->SetLastPosition(move.mFrom);
+        locomotion->SetTarget(move.mTarget);
+        locomotion->SetLastFreeMoveTime(move.mTime);
+        NextState.Unsettled() = move.mNext;
+        break;
+    }
+    mPlannedMoves.clear();
+}
+
+bool Character::SendTo(float x, float y, bool run, bool snapInside, int searchMode, float arrivalRadius,
+                       bool ignoreAccess, bool plan)
 {
     // Scripts and unit code name points too: one that is no place refuses the
     // order before anything changes.
     if (!IsOrderFloat(x) || !IsOrderFloat(y))
         return false;
     mForceMoveTo = false;
-    mLocomotion->SetArrivalRadius(arrivalRadius);
+    // The radius is no part of a plan: set at once, it leaves a held-back
+    // order as it is.
+    mLocomotion.Unsettled()->SetArrivalRadius(arrivalRadius);
     mRunOrdered = run;
     if (x == mPos.x && y == mPos.y)
     {
@@ -139,6 +209,20 @@ bool Character::MoveTo(float x, float y, bool run, bool snapInside, int searchMo
     }
 
     const bool soldier = IsSoldierKindUnit();
+    const ECharacterState nextState = run && (mStamina > kRunStamina || State == ECharacterState::RUNNING)
+                                     ? ECharacterState::RUNNING
+                                     : ECharacterState::WALKING;
+    if (plan)
+    {
+        mPlannedMoves.push_back(PlannedMove{mPos, target, run || soldier, nextState, gGameTime.GetTime()});
+        if (!mPlannedListed)
+        {
+            mPlannedListed = true;
+            PlannedMovers().push_back(mID);
+        }
+        PathGrid::SetBeforeChange(&Character::SettleAllPlannedMoves);
+        return true;
+    }
     // The way-points land in a buffer kept from the last order and trade
     // places with the old path: a crowd that flees at every shot re-plans
     // hundreds of times a step.
@@ -150,11 +234,10 @@ bool Character::MoveTo(float x, float y, bool run, bool snapInside, int searchMo
         VX::gTimer->StopProfiler("GetPath");
     if (!found)
         return false;
-    mPath.swap(route);
+    Path().swap(route);
     mLocomotion->SetMoving(true);
     mLocomotion->SetLastPosition(mPos);
     mLocomotion->SetTarget(target);
-    NextState = run && (mStamina > kRunStamina || State == ECharacterState::RUNNING) ? ECharacterState::RUNNING
-                                                                                      : ECharacterState::WALKING;
+    NextState = nextState;
     return true;
 }

@@ -90,6 +90,11 @@ void LocomotionController::SetTarget(const VX::Vec2f& target)
     mFollower->mTarget = target;
 }
 
+void LocomotionController::SetLastFreeMoveTime(int time)
+{
+    mFollower->mLastFreeMoveTime = time;
+}
+
 bool LocomotionController::IsMovingOnRecentPath(int ms) const
 {
     return mFollower->mOwner->IsMoving() && gGameTime.GetTime() < mFollower->mLastRepathTime + ms;

@@ -29,6 +29,8 @@ public:
     void SetMoving(bool moving);
     void SetLastPosition(const VX::Vec2f& position);
     void SetTarget(const VX::Vec2f& target);
+    // The game time the owner last moved freely, as an order held back gives it.
+    void SetLastFreeMoveTime(int time);
     // The owner walks a route planned within the last ms milliseconds.
     bool IsMovingOnRecentPath(int ms) const;
 

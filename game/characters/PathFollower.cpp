@@ -144,7 +144,7 @@ void PathFollower::AdvanceWaypoint()
     }
     if (p.Dist(mWaypoint) >= kWaypointReached)
         return;
-    std::vector<VX::Vec2f>& path = mOwner->mPath;
+    std::vector<VX::Vec2f>& path = mOwner->Path();
     if (!path.empty())
     {
         mWaypoint = path.back();
@@ -170,7 +170,7 @@ void PathFollower::Halt()
 {
     mIsMoving = false;
     mWaypoint = mOwner->mPos;
-    mOwner->mPath.clear();
+    mOwner->Path().clear();
 }
 
 bool PathFollower::IsSeenByHumanPlayer() const
@@ -280,7 +280,7 @@ void PathFollower::Steer()
         }
         else
         {
-            std::vector<VX::Vec2f>& path = mOwner->mPath;
+            std::vector<VX::Vec2f>& path = mOwner->Path();
             VX::Vec2f goal = path.empty() ? mWaypoint : path.front();
             if (!mOwner->mForceMoveTo && p.Dist(goal) < mArrivalRadius)
             {
@@ -388,7 +388,7 @@ VX::Vec2f PathFollower::Pushed(const VX::Vec2f& p) const
 bool PathFollower::Repath()
 {
     const VX::Vec2f p = mOwner->mPos;
-    std::vector<VX::Vec2f>& path = mOwner->mPath;
+    std::vector<VX::Vec2f>& path = mOwner->Path();
     // The re-plan reaches a way-point at least 8 units ahead, never one past 20.
     while (mWaypoint.Dist(p) < kRepathNear && !path.empty())
     {
@@ -551,7 +551,7 @@ bool PathFollower::RequestPath(const VX::Vec2i& start, const VX::Vec2i& goal)
             k *= 0.5f;
         leg.push_back(Towards(a, b, k));
     }
-    std::vector<VX::Vec2f>& path = mOwner->mPath;
+    std::vector<VX::Vec2f>& path = mOwner->Path();
     path.push_back(PathCellToWorld(cells[0], true));
     // Built from the start outwards: the list wants them goal side first.
     path.insert(path.end(), leg.rbegin(), leg.rend());

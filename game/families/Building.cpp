@@ -126,6 +126,8 @@ Building::~Building()
 
 void Building::CreateBusiness(EBuildingType type)
 {
+    // Walks held back find the building as it was when the walkers set off.
+    Character::SettleAllPlannedMoves();
     const int value = static_cast<int>(type);
     if (value < 2 || value > 38)
         type = EBuildingType::RESIDENTIAL_TRASHY;
@@ -145,6 +147,8 @@ void Building::CreateBusiness(EBuildingType type)
 
 void Building::SetBusiness(Business* business)
 {
+    // Walks held back find the building as it was when the walkers set off.
+    Character::SettleAllPlannedMoves();
     if (business == mBusiness)
         return;
     delete mBusiness;
@@ -475,6 +479,8 @@ void Building::UpdateStoreManagers()
 
 void Building::RetireBusiness()
 {
+    // Walks held back find the building as it was when the walkers set off.
+    Character::SettleAllPlannedMoves();
     if (mOwner != nullptr)
         mOwner->RemoveBusinessTypes(mBusiness);
     mBusiness->Retire();

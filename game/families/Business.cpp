@@ -977,22 +977,32 @@ bool Business::HandleCommand(Message& message)
             }
         }
         UnbindArrivals();
+        Character::SettleAllPlannedMoves();
         mDoorState = DOOR_CLOSING;
     }
     else if (mDoorState == DOOR_CLOSING || mDoorState == DOOR_CLOSED)
     {
         if (BusinessVisitorRegistry::IsActive())
             gBusinessVisitors.Register(mBuilding->GetId());
+        Character::SettleAllPlannedMoves();
         mDoorState = DOOR_OPEN;
         PlayDoorSound(true);
     }
     return false;
 }
 
+void Business::CloseDoor()
+{
+    // A walk held back meets the door as it was when the walker set off.
+    Character::SettleAllPlannedMoves();
+    mDoorState = DOOR_CLOSED;
+}
+
 bool Business::DestroyDoor()
 {
     if (mDoorState != DOOR_CLOSED)
         return false;
+    Character::SettleAllPlannedMoves();
     mDoorState = DOOR_DESTROYED;
     mDoorDestroyedTime = Now();
     return true;
@@ -1024,12 +1034,14 @@ void Business::UpdateDoorClosing()
     }
     if (GetBusinessKind() == EBusinessKind::SAFEHOUSE && mStoreManager == nullptr)
     {
+        Character::SettleAllPlannedMoves();
         mDoorState = DOOR_OPEN;
         return;
     }
     if (!keptOpen)
     {
         PlayDoorSound(false);
+        Character::SettleAllPlannedMoves();
         mDoorState = DOOR_CLOSED;
     }
 }
@@ -1073,7 +1085,10 @@ void Business::Update()
     UpdatePeriod();
     UpdateDoorClosing();
     if (mDoorState == DOOR_DESTROYED && Now() - mDoorDestroyedTime > kDoorRepairTime)
+    {
+        Character::SettleAllPlannedMoves();
         mDoorState = DOOR_OPEN;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1206,6 +1221,7 @@ void Business::DeSerialize(Archive& archive)
     for (int i = 0; i < count; ++i)
         mWorkerRequests.push_back(archive.ReadInt());
     mNextCallTime = archive.ReadInt();
+    Character::SettleAllPlannedMoves();
     mDoorState = archive.ReadInt();
     mDoorDestroyedTime = archive.ReadInt();
     if (mDoorState < DOOR_OPEN || mDoorState > DOOR_DESTROYED)

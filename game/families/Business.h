@@ -159,7 +159,7 @@ public:
     virtual bool IsDoorClosed() const { return mDoorState == DOOR_CLOSED; }
     bool IsDoorDestroyed() const { return mDoorState == DOOR_DESTROYED; }
     bool DestroyDoor();
-    void CloseDoor() { mDoorState = DOOR_CLOSED; }
+    void CloseDoor();
 
     // Other.
     void GetMapFiles(std::string& frontBuilding, std::string& backBuilding, std::string& frontWalk,

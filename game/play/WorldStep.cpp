@@ -133,6 +133,8 @@ bool World::Update()
         if (character != nullptr)
             character->Update();
     }
+    // The walks the shots of the characters' turns held back get their routes.
+    Character::SettleAllPlannedMoves();
     SpawnCivilians();
     UpdateNewspaperBoys();
     StopProfiler("World::Update Characters");
@@ -175,6 +177,8 @@ bool World::Update()
     StopProfiler("World::Update Players");
 
     Family::UpdateKillLeader();
+    // Nothing held back outlasts its step.
+    Character::SettleAllPlannedMoves();
 
     StopProfiler("World::Update");
     return true;

@@ -1,6 +1,7 @@
 #include "game/map/logic/PathGrid.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/File.h"
@@ -11,6 +12,14 @@
 #include "game/map/tiles/TileEngine.h"
 
 PathGrid gPathGrid;
+PathGrid::ChangeHook PathGrid::sBeforeChange = nullptr;
+
+void PathGrid::BeforeChange() const
+{
+    ++mNearestGeneration;
+    if (sBeforeChange != nullptr && this == &gPathGrid)
+        sBeforeChange();
+}
 
 namespace
 {
@@ -84,6 +93,7 @@ bool PathGrid::UsesCityMap() const
 
 void PathGrid::Clear()
 {
+    BeforeChange();
     if (UsesCityMap())
     {
         for (int y = 0; y < mHeight; ++y)
@@ -142,6 +152,7 @@ void PathGrid::StorePatch(const VX::Vec2i& tile, CostPatch* patch)
 
 void PathGrid::BuildFromMap(const Map& map)
 {
+    BeforeChange();
     Reset(map.GetWidth(), map.GetHeight());
     for (int y = 0; y < mHeight; ++y)
     {
@@ -155,6 +166,7 @@ void PathGrid::BuildFromMap(const Map& map)
 
 void PathGrid::RefineFromTiles()
 {
+    BeforeChange();
     if (gTileEngine == nullptr)
         return;
     for (int y = 0; y < mHeight; ++y)
@@ -185,6 +197,7 @@ void PathGrid::RefineFromTiles()
 
 bool PathGrid::LoadFromFile(const std::string& name, int width, int height, int patchSize, bool mirrored)
 {
+    BeforeChange();
     if (width <= 0 || height <= 0)
         return false;
     Reset(width, height);
@@ -229,6 +242,7 @@ bool PathGrid::LoadFromFile(const std::string& name, int width, int height, int 
 
 void PathGrid::Rotate(int r)
 {
+    BeforeChange();
     const int t = ((r % 4) + 4) % 4;
     if (t == 0)
         return;
@@ -279,6 +293,7 @@ bool PathGrid::CopyFrom(const PathGrid& source, const VX::Vec2i& tileOffset)
 
 bool PathGrid::ReplaceCostPatch(const VX::Vec2i& cell, const CostPatch& patch)
 {
+    BeforeChange();
     if (!IsCellInside(cell))
         return false;
     const VX::Vec2i tile(cell.x / N, cell.y / N);
@@ -298,6 +313,7 @@ bool PathGrid::ReplaceCostPatch(const VX::Vec2i& cell, const CostPatch& patch)
 
 bool PathGrid::SetCostPatch(CostPatch* patch, const VX::Vec2i& tile)
 {
+    BeforeChange();
     if (!TileInside(tile))
     {
         delete patch;
@@ -314,6 +330,7 @@ bool PathGrid::SetCostPatch(CostPatch* patch, const VX::Vec2i& tile)
 
 void PathGrid::UpdateTile(const VX::Vec2i& tile, int value)
 {
+    BeforeChange();
     if (!TileInside(tile))
         return;
     ++mRevision;
@@ -348,6 +365,7 @@ void PathGrid::UpdateTile(const VX::Vec2i& tile, int value)
 
 void PathGrid::ApplyOverlay(std::vector<CostPatch*>& patches, const VX::Vec2i& fromCell, const VX::Vec2i& toCell)
 {
+    BeforeChange();
     const VX::Vec2i from(FloorDiv(fromCell.x, N), FloorDiv(fromCell.y, N));
     const VX::Vec2i to(FloorDiv(toCell.x, N), FloorDiv(toCell.y, N));
     const long long tiles =
@@ -401,6 +419,7 @@ void PathGrid::RemoveOverlay()
 {
     if (!IsOverlayActive())
         return;
+    ++mNearestGeneration;
     for (int y = mOverlayNodeRect[2]; y <= mOverlayNodeRect[3]; ++y)
         for (int x = mOverlayNodeRect[0]; x <= mOverlayNodeRect[1]; ++x)
             DeleteTileNodes(mOverlayNodes, VX::Vec2i(x, y));
@@ -478,6 +497,38 @@ bool PathGrid::FindNearestWalkableCell(const VX::Vec2i& cell, VX::Vec2i& out) co
 
 bool PathGrid::FindNearestWalkablePos(float x, float y, VX::Vec2f& out) const
 {
+    // A crowd that flees every shot sends its people to the same few points
+    // again and again: the answer depends on the point and the grid alone
+    // (an overlay aside, which passes).
+    if (IsOverlayActive() || !(x == x) || !(y == y))
+        return FindNearestWalkablePosNow(x, y, out);
+    if (mNearestMap != gMap)
+    {
+        mNearestMap = gMap;
+        ++mNearestGeneration;
+    }
+    const size_t kAnswers = 4096;
+    if (mNearestAnswers.size() != kAnswers)
+        mNearestAnswers.assign(kAnswers, NearestAnswer());
+    uint32_t bx = 0;
+    uint32_t by = 0;
+    std::memcpy(&bx, &x, sizeof(bx));
+    std::memcpy(&by, &y, sizeof(by));
+    NearestAnswer& answer = mNearestAnswers[((bx * 2654435761u) ^ (by * 40503u)) >> 20 & (kAnswers - 1)];
+    if (answer.mGeneration != mNearestGeneration || answer.mX != x || answer.mY != y)
+    {
+        answer.mX = x;
+        answer.mY = y;
+        answer.mGeneration = mNearestGeneration;
+        answer.mFound = FindNearestWalkablePosNow(x, y, answer.mOut);
+    }
+    if (answer.mFound)
+        out = answer.mOut;
+    return answer.mFound;
+}
+
+bool PathGrid::FindNearestWalkablePosNow(float x, float y, VX::Vec2f& out) const
+{
     const VX::Vec2i cell = WorldToPathCell(VX::Vec2f(x, y));
     VX::Vec2i found;
     if (!FindNearestWalkableCell(cell, found))
@@ -533,6 +584,7 @@ void PathGrid::DeleteTileNodes(std::vector<PathNode*>& table, const VX::Vec2i& t
 
 void PathGrid::ResetNodes()
 {
+    BeforeChange();
     ++mRevision;
     DeleteTable(mNodes);
     mNodes.assign(static_cast<size_t>(N * mWidth) * static_cast<size_t>(N * mHeight), nullptr);

@@ -93,8 +93,18 @@ public:
     // Counts every change of the main graph (patches, rooms, nodes dropped);
     // an overlay, which is always taken off again, does not count.
     unsigned GetRevision() const { return mRevision; }
-    // For writers of a patch this grid hands out, such as the room map.
-    void NoteChange() { ++mRevision; }
+    // For writers of a patch this grid hands out, such as the room map: called
+    // before the patch changes.
+    void NoteChange()
+    {
+        BeforeChange();
+        ++mRevision;
+    }
+    // What is owed a search of the city's grid as it stands now: called before
+    // anything in the city's grid changes, an overlay included.
+    using ChangeHook = void (*)();
+    static void SetBeforeChange(ChangeHook hook) { sBeforeChange = hook; }
+    void BeforeChange() const;
     // Nodes that exist in the main table, for tests and the benchmark.
     size_t CountNodes() const;
 
@@ -141,6 +151,21 @@ private:
     int mDebugFlags;
     unsigned mBuildCount;
     unsigned mRevision;
+    static ChangeHook sBeforeChange;
+    // The answers of FindNearestWalkablePos, by point, until anything in the
+    // grid changes (each change starts a new generation).
+    struct NearestAnswer
+    {
+        float mX = 0.0f;
+        float mY = 0.0f;
+        unsigned mGeneration = 0;
+        bool mFound = false;
+        VX::Vec2f mOut;
+    };
+    bool FindNearestWalkablePosNow(float x, float y, VX::Vec2f& out) const;
+    mutable std::vector<NearestAnswer> mNearestAnswers;
+    mutable unsigned mNearestGeneration = 1;
+    mutable const Map* mNearestMap = nullptr;
     // The part of each path cell (indexed as the node table), by the corner
     // cell of its patch cell.
     std::vector<int> mParts;

@@ -158,8 +158,8 @@ void RoomMap::SetRoom(const VX::Vec2i& tile, int room)
     CostPatch* patch = gPathGrid.GetTilePatch(tile);
     if (patch != nullptr)
     {
-        patch->SetRoom(room);
         gPathGrid.NoteChange();
+        patch->SetRoom(room);
     }
 }
 

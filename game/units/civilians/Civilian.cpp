@@ -229,7 +229,8 @@ void Civilian::HearNoise(int, float x, float y, int)
         const Building* building = element != nullptr ? element->mBuilding : nullptr;
         refuge = building != nullptr && building != home && building->GetBusinessKind() != EBusinessKind::SAFEHOUSE;
     }
-    MoveTo(candidate.x, candidate.y, true, false, AMS_ANY, 5.0f, false);
+    // Another shot may send it off again before it takes a step.
+    PlanMoveTo(candidate.x, candidate.y, true, false, AMS_ANY, 5.0f, false);
 }
 
 void Civilian::PostUpdate()

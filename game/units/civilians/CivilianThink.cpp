@@ -343,7 +343,7 @@ void Civilian::ThinkTalkStart()
 {
     const int now = gGameTime.GetTime();
     const int step = gGameTime.GetStep();
-    if (!(step > mNextTalkCheck) || mTalkTarget != -1 || mDeactivating || !(now > mTalkEnd + 10000) || mPath.empty())
+    if (!(step > mNextTalkCheck) || mTalkTarget != -1 || mDeactivating || !(now > mTalkEnd + 10000) || Path().empty())
         return;
     const float r = gRandomCivilians.NextFloat();
     Civilian* partner = nullptr;
@@ -354,7 +354,7 @@ void Civilian::ThinkTalkStart()
             if (other == this || other == nullptr || other->GetCharacterClass() != CLASS_CIVILIAN)
                 continue;
             Civilian* civilian = static_cast<Civilian*>(other);
-            if (civilian->State == ECharacterState::WALKING && !civilian->mPath.empty() && civilian->mTalkTarget == -1)
+            if (civilian->State == ECharacterState::WALKING && !civilian->Path().empty() && civilian->mTalkTarget == -1)
             {
                 partner = civilian;
                 break;
@@ -368,8 +368,8 @@ void Civilian::ThinkTalkStart()
         const int end = now + 5000 + static_cast<int>(gRandomCivilians.NextInt() % 5000u);
         mTalkEnd = end;
         partner->mTalkEnd = end;
-        mPreTalkDestination = mPath.front();
-        partner->mPreTalkDestination = partner->mPath.front();
+        mPreTalkDestination = Path().front();
+        partner->mPreTalkDestination = partner->Path().front();
         const VX::Vec2f middle((mPos.x + partner->mPos.x) * 0.5f, (mPos.y + partner->mPos.y) * 0.5f);
         MoveTo(middle.x, middle.y, false, true, AMS_PAVEMENT, 5.0f, false);
         partner->MoveTo(middle.x, middle.y, false, true, AMS_PAVEMENT, 5.0f, false);

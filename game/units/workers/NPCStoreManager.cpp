@@ -243,7 +243,7 @@ void NPCStoreManager::PostUpdate()
     {
         MoveTo(mWorkPoint.x, mWorkPoint.y, mbRunWhileExecutingCommand, false, kSearchInside, 1.0f, false);
         mForceMoveTo = true;
-        mPath.insert(mPath.begin(), mWorkPoint);
+        Path().insert(Path().begin(), mWorkPoint);
         mStatus = kStatusWorking;
         return;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -278,6 +279,55 @@ TEST_F(PathGridTest, NearestWalkableCellStaysInItsBuildingOrOutdoors)
 
     Build({"###", "###"});
     EXPECT_FALSE(gPathGrid.FindNearestWalkableCell(VX::Vec2i(-1000, 9), out));
+}
+
+// The nearest walkable point is asked for the same points again and again;
+// each answer is the grid's as it stands at the time of asking, whatever it
+// answered before a change.
+TEST_F(PathGridTest, TheNearestWalkablePointFollowsEveryChangeOfTheGrid)
+{
+    Build({"111", "111", "111"});
+    const VX::Vec2f point = mMap->TilePos2DonCoords(VX::Vec2i(1, 1), true);
+    const auto ask = [&point]() {
+        VX::Vec2f out(-1.0f, -1.0f);
+        EXPECT_TRUE(gPathGrid.FindNearestWalkablePos(point.x, point.y, out));
+        return out;
+    };
+    const auto moved = [&point](const VX::Vec2f& answer) { return answer.x != point.x || answer.y != point.y; };
+    EXPECT_FALSE(moved(ask()));
+    EXPECT_FALSE(moved(ask()));
+    struct Change
+    {
+        const char* mName;
+        std::function<void()> mApply;
+        bool mMoved;
+    };
+    const std::vector<Change> changes = {
+        {"the tile blocked", [] { gPathGrid.UpdateTile(VX::Vec2i(1, 1), 0); }, true},
+        {"the tile open again", [] { gPathGrid.UpdateTile(VX::Vec2i(1, 1), 1); }, false},
+        {"a fine patch with its one open cell in a corner",
+         [this] {
+             std::vector<std::string> cells = Uniform('#');
+             cells[0][0] = '1';
+             Fine(VX::Vec2i(1, 1), cells);
+         },
+         true},
+        {"the grid built again", [this] { Build({"111", "111", "111"}); }, false},
+        {"an overlay over the tile",
+         [] {
+             std::vector<CostPatch*> patches = {new CostPatch(8, VX::Vec2i(0, 0), 0)};
+             gPathGrid.ApplyOverlay(patches, VX::Vec2i(8, 8), VX::Vec2i(15, 15));
+         },
+         true},
+        {"the overlay taken off", [] { gPathGrid.RemoveOverlay(); }, false},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.mName);
+        change.mApply();
+        EXPECT_EQ(moved(ask()), change.mMoved);
+        EXPECT_EQ(moved(ask()), change.mMoved);
+    }
 }
 
 TEST_F(PathGridTest, OverlaysNeedOnePatchPerTileAndRestoreTheTilesOwn)

@@ -25,6 +25,8 @@
 #include "game/sim/orders/FamilyOrders.h"
 #include "game/sim/orders/OrderWriter.h"
 #include "game/core/UnitNotices.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/PathGrid.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/civilians/CivilianBeauty.h"
 #include "game/units/civilians/NewspaperBoy.h"
@@ -45,7 +47,7 @@ public:
     TestCivilian() : Civilian(CIVILIAN_MALE) {}
     using Civilian::ChooseVisit;
     using Civilian::mLastRevenueTime;
-    using Civilian::mPath;
+    using Civilian::Path;
     using Civilian::mReservedBuildingID;
     using Civilian::State;
     using Civilian::ThinkStayProbability;
@@ -326,6 +328,99 @@ TEST_F(CivilianTest, NoiseDrawsTheCoinFirstAndFleesOrCowers)
     }
 }
 
+// Orders held back while shots are heard leave the plan that sending the
+// civilian at once, order after order, would leave: the last order with a
+// route wins, a failed one leaves the plan before it, a state set between two
+// orders stays unless a later order finds a route, and a wall put up before
+// anyone reads the plan is put up after its routes were searched.
+TEST_F(CivilianTest, HeldBackOrdersLeaveThePlanOfOrdersGivenAtOnce)
+{
+    const auto centre = [](int x, int y) { return gMap->TilePos2DonCoords(VX::Vec2i(x, y), true); };
+    // A walled-in tile: no route reaches it.
+    const VX::Vec2i shut(20, 4);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dy != 0)
+                gPathGrid.UpdateTile(VX::Vec2i(shut.x + dx, shut.y + dy), 0);
+    enum Kind
+    {
+        MOVE,
+        SIT,
+        WALL,
+    };
+    struct Step
+    {
+        Kind mKind;
+        VX::Vec2i mTile;
+    };
+    struct Case
+    {
+        const char* mName;
+        std::vector<Step> mSteps;
+        bool mFound;
+    };
+    const VX::Vec2i wall(18, 18);
+    const std::vector<Case> cases = {
+        {"three orders", {{MOVE, {4, 18}}, {MOVE, {18, 4}}, {MOVE, {18, 18}}}, true},
+        {"the last order fails", {{MOVE, {4, 18}}, {MOVE, {18, 18}}, {MOVE, shut}}, true},
+        {"only a failed order", {{MOVE, shut}, {MOVE, shut}}, false},
+        {"sat down between two orders", {{MOVE, {4, 18}}, {SIT, {}}, {MOVE, shut}}, true},
+        {"sat down, then sent again", {{MOVE, {4, 18}}, {SIT, {}}, {MOVE, {18, 4}}}, true},
+        {"a wall after the order", {{MOVE, {18, 18}}, {WALL, wall}}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        struct Outcome
+        {
+            std::vector<VX::Vec2f> mPath;
+            ECharacterState mNext;
+            bool mStopped;
+        };
+        Outcome outcomes[2];
+        for (int held = 0; held < 2; ++held)
+        {
+            TestCivilian* civilian = AddCivilian(centre(6, 6));
+            for (const Step& step : c.mSteps)
+            {
+                if (step.mKind == SIT)
+                {
+                    civilian->SetNextState(ECharacterState::SITTING_DOWN);
+                }
+                else if (step.mKind == WALL)
+                {
+                    gPathGrid.UpdateTile(step.mTile, 0);
+                }
+                else
+                {
+                    const VX::Vec2f to = centre(step.mTile.x, step.mTile.y);
+                    if (held == 1)
+                        civilian->PlanMoveTo(to.x, to.y, true, false, AMS_ANY, 5.0f, false);
+                    else
+                        civilian->MoveTo(to.x, to.y, true, false, AMS_ANY, 5.0f, false);
+                }
+            }
+            if (held == 1 && c.mSteps.back().mKind == MOVE)
+            {
+                EXPECT_TRUE(civilian->HasPlannedMoves()) << "searched before anyone looked";
+            }
+            outcomes[held] = {civilian->GetPath(), civilian->GetNextState(), civilian->GetLocomotion()->IsStopped()};
+            EXPECT_FALSE(civilian->HasPlannedMoves());
+            gPathGrid.UpdateTile(wall, 1);
+            delete civilian;
+        }
+        EXPECT_EQ(outcomes[0].mPath.empty(), !c.mFound);
+        ASSERT_EQ(outcomes[1].mPath.size(), outcomes[0].mPath.size());
+        for (size_t i = 0; i < outcomes[0].mPath.size(); ++i)
+        {
+            EXPECT_EQ(outcomes[1].mPath[i].x, outcomes[0].mPath[i].x) << i;
+            EXPECT_EQ(outcomes[1].mPath[i].y, outcomes[0].mPath[i].y) << i;
+        }
+        EXPECT_EQ(outcomes[1].mNext, outcomes[0].mNext);
+        EXPECT_EQ(outcomes[1].mStopped, outcomes[0].mStopped);
+    }
+}
+
 // Two walkers on a cell open for talks: r, the end of the talk only with a
 // partner, then the next check; the talk lasts 5 to 10 s for both.
 TEST_F(CivilianTest, TalkStartDrawsRTheEndWithAPartnerAndTheNextCheck)
@@ -342,7 +437,7 @@ TEST_F(CivilianTest, TalkStartDrawsRTheEndWithAPartnerAndTheNextCheck)
         for (TestCivilian* c : {first, second})
         {
             c->State = ECharacterState::WALKING;
-            c->mPath.assign(1, VX::Vec2f(100.0f, 61.0f));
+            c->Path().assign(1, VX::Vec2f(100.0f, 61.0f));
         }
         gRandomCivilians.Seed(SeedWhere([&](DeterministicRandom& r) { return (r.NextFloat() > 0.98f) == partnered; }));
         const DeterministicRandom before = gRandomCivilians;

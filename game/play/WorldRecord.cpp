@@ -1,5 +1,6 @@
 #include "game/play/WorldRecord.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -164,26 +165,51 @@ const Name kNode("node", WorldRecord::KIND_INT);
 const Name kHistory("history", WorldRecord::KIND_INT);
 const Name kAccepted("accepted", WorldRecord::KIND_BOOL);
 
-// Writes one step's fields and folds them, section by section, into a
-// running FNV-1 digest of 32-bit words: one multiply a field.
+// Folds one step's fields, section by section, into the section digests,
+// and writes them too when it records. Within an object each field adds its
+// value times a multiplier of its own, odd, made of the field's name and its
+// place in the object: the products do not wait on one another, and a field
+// that differs always changes the object's sum. Each object's sum then goes
+// into its section's FNV-1 digest, one multiply an object, so that objects in
+// another order or another object's field differ too.
+template <bool kRecords>
 class Taker
 {
 public:
     // Without a step the fields are folded into the digests alone.
     Taker(WorldRecord::Step* step, WorldSections& sections) : mStep(step), mSections(sections)
     {
-        if (mStep != nullptr)
-            mStep->mFields.clear();
+        if (kRecords)
+        {
+            mStep->mUsed = 0;
+            mOut = mStep->mFields.data();
+            mEnd = mOut + mStep->mFields.size();
+        }
         for (uint32_t& digest : mSections.mDigests)
             digest = 2166136261u;
-        mDigest = &mSections.mDigests[0];
+        mDigest = 2166136261u;
     }
     void Section(int section)
     {
-        mDigest = &mSections.mDigests[section];
+        EndObject();
+        mSections.mDigests[mSection] = mDigest;
+        mSection = section;
+        mDigest = mSections.mDigests[section];
         Put(kSection, static_cast<uint32_t>(section));
     }
-    void Object(int32_t id) { Put(kObject, static_cast<uint32_t>(id)); }
+    void Object(int32_t id)
+    {
+        EndObject();
+        Put(kObject, static_cast<uint32_t>(id));
+    }
+    // The section last opened keeps what was folded into it.
+    void Finish()
+    {
+        if (kRecords)
+            mStep->mUsed = static_cast<size_t>(mOut - mStep->mFields.data());
+        EndObject();
+        mSections.mDigests[mSection] = mDigest;
+    }
     void Add(const Name& name, int32_t value) { Put(name, static_cast<uint32_t>(value)); }
     void Add(const Name& name, bool value) { Put(name, value ? 1u : 0u); }
     void Add(const Name& name, float value)
@@ -201,17 +227,49 @@ public:
     }
 
 private:
-    void Put(const Name& name, uint32_t value)
+    [[gnu::always_inline]] void Put(const Name& name, uint32_t value)
     {
-        if (mStep != nullptr)
-            mStep->mFields.push_back(WorldRecord::Field{value, name.mIndex});
-        *mDigest = (*mDigest ^ value) * 16777619u;
+        if (kRecords)
+        {
+            if (mOut == mEnd)
+                Grow();
+            *mOut++ = WorldRecord::Field{value, name.mIndex};
+        }
+        // The place adds an even step, so the multiplier stays odd.
+        mObject += value * (name.mKey + mPlace);
+        mPlace += 0x9e3779b6u;
+    }
+    // The step's entry keeps its room from one taking to the next; a world
+    // that grew gets twice the room.
+    [[gnu::noinline, gnu::cold]] void Grow()
+    {
+        std::vector<WorldRecord::Field>& fields = mStep->mFields;
+        const size_t used = static_cast<size_t>(mOut - fields.data());
+        fields.resize(std::max<size_t>(4096, fields.size() * 2));
+        mOut = fields.data() + used;
+        mEnd = fields.data() + fields.size();
+    }
+    void EndObject()
+    {
+        mDigest = (mDigest ^ mObject) * 16777619u;
+        mObject = 0;
+        mPlace = 0;
     }
 
     WorldRecord::Step* mStep;
+    WorldRecord::Field* mOut = nullptr;
+    WorldRecord::Field* mEnd = nullptr;
     WorldSections& mSections;
-    uint32_t* mDigest = nullptr;
+    int mSection = 0;
+    uint32_t mDigest = 0;
+    uint32_t mObject = 0;
+    uint32_t mPlace = 0;
 };
+using Recorder = Taker<true>;
+using Hasher = Taker<false>;
+
+// How many characters ahead a walk asks memory for the next ones.
+const int kCharactersAhead = 8;
 
 int32_t IdOf(const Character* character)
 {
@@ -223,13 +281,26 @@ int32_t IdOf(const Building* building)
     return building != nullptr ? building->GetId() : -1;
 }
 
+template <class Taker>
 void AddCharacters(Taker& taker, const Name& name, const std::list<Character*>& characters)
 {
     taker.Add(kCount, static_cast<int32_t>(characters.size()));
+    auto ahead = characters.begin();
+    for (int i = 0; i < 2 * kCharactersAhead && ahead != characters.end(); ++i)
+        ++ahead;
     for (const Character* character : characters)
+    {
+        if (ahead != characters.end())
+        {
+            if (*ahead != nullptr)
+                __builtin_prefetch((*ahead)->GetIDAddress());
+            ++ahead;
+        }
         taker.Add(name, IdOf(character));
+    }
 }
 
+template <class Taker>
 void AddIds(Taker& taker, const Name& name, const std::list<int>& ids)
 {
     taker.Add(kCount, static_cast<int32_t>(ids.size()));
@@ -237,6 +308,7 @@ void AddIds(Taker& taker, const Name& name, const std::list<int>& ids)
         taker.Add(name, static_cast<int32_t>(id));
 }
 
+template <class Taker>
 void AddFamily(Taker& taker, const Family& family)
 {
     taker.Object(family.mIndex);
@@ -305,6 +377,7 @@ void AddFamily(Taker& taker, const Family& family)
         taker.Add(kControlled, static_cast<int32_t>(id));
 }
 
+template <class Taker>
 void AddSpeech(Taker& taker, const CharacterSpeech* speech)
 {
     taker.Add(kSpeaks, speech != nullptr);
@@ -327,6 +400,7 @@ void AddSpeech(Taker& taker, const CharacterSpeech* speech)
     }
 }
 
+template <class Taker>
 void AddScripts(Taker& taker)
 {
     taker.Section(WorldSections::SCRIPTS);
@@ -344,6 +418,7 @@ void AddScripts(Taker& taker)
     }
 }
 
+template <class Taker>
 void AddMissions(Taker& taker)
 {
     taker.Section(WorldSections::MISSIONS);
@@ -361,6 +436,31 @@ void AddMissions(Taker& taker)
         taker.Add(kHistory, static_cast<int32_t>(graph->GetHistory().size()));
         taker.Add(kAccepted, gMissionManager.AcceptedMission(slot));
     }
+}
+
+const Character* CharacterOf(int id)
+{
+    return id >= 0 && id < static_cast<int>(gCharacterTable.size()) ? gCharacterTable[static_cast<size_t>(id)]
+                                                                     : nullptr;
+}
+
+// Every line of the character up to its position and facing, which come last
+// of the fields taken.
+void Prefetch(const Character* character)
+{
+    if (character == nullptr)
+        return;
+    const char* first = reinterpret_cast<const char*>(character);
+    const char* last = reinterpret_cast<const char*>(&character->GetPos() + 1);
+    for (const char* line = first; line < last; line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(last);
+}
+
+void PrefetchSpeech(const Character* character)
+{
+    if (character != nullptr && character->GetSpeech() != nullptr)
+        __builtin_prefetch(character->GetSpeech());
 }
 
 std::string ValueText(WorldRecord::FieldKind kind, uint32_t value)
@@ -387,7 +487,8 @@ std::string ValueText(WorldRecord::FieldKind kind, uint32_t value)
 } // namespace
 
 WorldRecord::FieldName::FieldName(const char* text, FieldKind kind)
-    : mText(text), mKind(kind), mIndex(static_cast<uint16_t>(Names().size()))
+    : mText(text), mKind(kind), mIndex(static_cast<uint16_t>(Names().size())),
+      mKey((static_cast<uint32_t>(Names().size()) * 0x85ebca6bu + 0xc2b2ae35u) | 1u)
 {
     Names().push_back(this);
 }
@@ -414,6 +515,12 @@ void WorldRecord::RequestDump(int step, DumpWriter writer)
 {
     mRequestedDump = step;
     mDumpWriter = writer;
+}
+
+void WorldRecord::DemandDump(int step, DumpWriter writer)
+{
+    mDemandedDump = step;
+    mDemandWriter = writer;
 }
 
 const WorldRecord::Step* WorldRecord::Find(int step) const
@@ -445,11 +552,31 @@ void WorldRecord::TakeWorld(Taker& taker, const World* world)
         taker.Add(kSpawnX, position.x);
         taker.Add(kSpawnY, position.y);
     }
+    // The characters a few places on are asked of memory while these are
+    // read, their speech once their own fields have come: the walk waits on
+    // memory, not on its sums.
+    auto ahead = gActiveCharacterIDs.begin();
+    auto soon = gActiveCharacterIDs.begin();
+    for (int i = 0; i < 2 * kCharactersAhead && ahead != gActiveCharacterIDs.end(); ++i)
+    {
+        if (i == kCharactersAhead)
+            soon = ahead;
+        ++ahead;
+    }
     for (int id : gActiveCharacterIDs)
     {
+        if (ahead != gActiveCharacterIDs.end())
+        {
+            Prefetch(CharacterOf(*ahead));
+            ++ahead;
+        }
+        if (soon != gActiveCharacterIDs.end())
+        {
+            PrefetchSpeech(CharacterOf(*soon));
+            ++soon;
+        }
         taker.Object(id);
-        const Character* character =
-            id >= 0 && id < static_cast<int>(gCharacterTable.size()) ? gCharacterTable[static_cast<size_t>(id)] : nullptr;
+        const Character* character = CharacterOf(id);
         taker.Add(kPresent, character != nullptr);
         if (character == nullptr)
             continue;
@@ -584,16 +711,24 @@ void WorldRecord::Take()
     Step& step = again != nullptr ? *again : mSteps[mNext];
     if (again == nullptr)
         mNext = (mNext + 1) % kKeptSteps;
-    Taker taker(&step, mSections);
+    Recorder taker(&step, mSections);
     step.mStep = stepNumber;
     mLastStep = stepNumber;
     TakeWorld(taker, world);
+    taker.Finish();
 
     if (mRequestedDump == stepNumber && mDumpWriter != nullptr)
     {
         DumpWriter writer = mDumpWriter;
         mRequestedDump = -1;
         mDumpWriter = nullptr;
+        writer(stepNumber);
+    }
+    if (mDemandedDump == stepNumber && mDemandWriter != nullptr)
+    {
+        DumpWriter writer = mDemandWriter;
+        mDemandedDump = -1;
+        mDemandWriter = nullptr;
         writer(stepNumber);
     }
 }
@@ -604,8 +739,9 @@ void WorldRecord::Note()
     if (world == nullptr)
         return;
     WorldSections sections;
-    Taker taker(nullptr, sections);
+    Hasher taker(nullptr, sections);
     TakeWorld(taker, world);
+    taker.Finish();
     Keep(gGameTime.GetStep(), sections);
 }
 
@@ -649,8 +785,9 @@ bool WorldRecord::WriteDump(int stepNumber, const std::string& file, const std::
                  stepNumber);
     const char* section = "?";
     std::string object = "world";
-    for (const Field& field : step.mFields)
+    for (size_t i = 0; i < step.mUsed && i < step.mFields.size(); ++i)
     {
+        const Field& field = step.mFields[i];
         const Name* name = field.mName < names.size() ? names[field.mName] : nullptr;
         if (name == nullptr)
             continue;

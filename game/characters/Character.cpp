@@ -372,6 +372,9 @@ void Character::AttachSpeech(CharacterSpeech* speech)
         return;
     delete mSpeech;
     mSpeech = speech;
+    mSpeechDigest = 0;
+    if (mSpeech != nullptr)
+        mSpeech->MirrorStateDigest(&mSpeechDigest);
 }
 
 void Character::InitType()

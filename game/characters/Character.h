@@ -238,6 +238,9 @@ public:
     // into play; owned.
     void AttachSpeech(CharacterSpeech* speech);
     CharacterSpeech* GetSpeech() const { return mSpeech; }
+    // The speech's digest of its state, kept here as it changes (0 without
+    // speech).
+    uint32_t GetSpeechDigest() const { return mSpeechDigest; }
     // The abilities in the order they were attached; owned.
     const std::vector<CharacterFunction*>& GetFunctions() const { return mFunctions; }
     // A unit class's constructor attaches its abilities in the order they are
@@ -461,6 +464,7 @@ protected:
     float mAngle;
     VX::Vec2f mPos;
     CharacterSpeech* mSpeech;
+    uint32_t mSpeechDigest = 0;
 
     int mCharacterActionID;
     int mActionFamilyID;

@@ -66,6 +66,7 @@ const Name kLineDuration("line duration", WorldRecord::KIND_INT);
 const Name kLineFinished("line finished", WorldRecord::KIND_BOOL);
 const Name kRecentEvent("recent event", WorldRecord::KIND_INT);
 const Name kRecentTime("recent time", WorldRecord::KIND_INT);
+const Name kSpeechDigest("speech digest", WorldRecord::KIND_INT);
 const Name kSpeechPool("speech pool", WorldRecord::KIND_INT);
 const Name kSpawnX("spawn x", WorldRecord::KIND_FLOAT);
 const Name kSpawnY("spawn y", WorldRecord::KIND_FLOAT);
@@ -176,6 +177,7 @@ template <bool kRecords>
 class Taker
 {
 public:
+    static constexpr bool kRecording = kRecords;
     // Without a step the fields are folded into the digests alone.
     Taker(WorldRecord::Step* step, WorldSections& sections) : mStep(step), mSections(sections)
     {
@@ -211,6 +213,9 @@ public:
         mSections.mDigests[mSection] = mDigest;
     }
     void Add(const Name& name, int32_t value) { Put(name, static_cast<uint32_t>(value)); }
+    // A field the dump lists that the digests take through another.
+    void Show(const Name& name, int32_t value) { Record(name, static_cast<uint32_t>(value)); }
+    void Show(const Name& name, bool value) { Record(name, value ? 1u : 0u); }
     void Add(const Name& name, bool value) { Put(name, value ? 1u : 0u); }
     void Add(const Name& name, float value)
     {
@@ -227,7 +232,7 @@ public:
     }
 
 private:
-    [[gnu::always_inline]] void Put(const Name& name, uint32_t value)
+    [[gnu::always_inline]] void Record(const Name& name, uint32_t value)
     {
         if (kRecords)
         {
@@ -235,6 +240,10 @@ private:
                 Grow();
             *mOut++ = WorldRecord::Field{value, name.mIndex};
         }
+    }
+    [[gnu::always_inline]] void Put(const Name& name, uint32_t value)
+    {
+        Record(name, value);
         // The place adds an even step, so the multiplier stays odd.
         mObject += value * (name.mKey + mPlace);
         mPlace += 0x9e3779b6u;
@@ -377,27 +386,35 @@ void AddFamily(Taker& taker, const Family& family)
         taker.Add(kControlled, static_cast<int32_t>(id));
 }
 
+// The speaker's own digest of its line and recent events, which the
+// character keeps beside its other fields, goes into the digests; a dump
+// lists the fields it is made of before it.
 template <class Taker>
-void AddSpeech(Taker& taker, const CharacterSpeech* speech)
+void AddSpeech(Taker& taker, const Character& character)
 {
+    const CharacterSpeech* speech = character.GetSpeech();
     taker.Add(kSpeaks, speech != nullptr);
     if (speech == nullptr)
         return;
-    const SpeechLine* line = speech->GetLine();
-    taker.Add(kLine, line != nullptr);
-    if (line != nullptr)
+    if constexpr (Taker::kRecording)
     {
-        taker.Add(kLineEvent, static_cast<int32_t>(line->mEventID));
-        taker.Add(kLineArgument, static_cast<int32_t>(line->mArgument));
-        taker.Add(kLineStart, static_cast<int32_t>(line->mStartTime));
-        taker.Add(kLineDuration, static_cast<int32_t>(line->mDuration));
-        taker.Add(kLineFinished, line->mFinished);
+        const SpeechLine* line = speech->GetLine();
+        taker.Show(kLine, line != nullptr);
+        if (line != nullptr)
+        {
+            taker.Show(kLineEvent, line->mEventID);
+            taker.Show(kLineArgument, line->mArgument);
+            taker.Show(kLineStart, line->mStartTime);
+            taker.Show(kLineDuration, line->mDuration);
+            taker.Show(kLineFinished, line->mFinished);
+        }
+        for (const RecentSpeechEvent& recent : speech->GetRecentEvents())
+        {
+            taker.Show(kRecentEvent, recent.mEventID);
+            taker.Show(kRecentTime, recent.mTime);
+        }
     }
-    for (const RecentSpeechEvent& recent : speech->GetRecentEvents())
-    {
-        taker.Add(kRecentEvent, static_cast<int32_t>(recent.mEventID));
-        taker.Add(kRecentTime, static_cast<int32_t>(recent.mTime));
-    }
+    taker.Add(kSpeechDigest, static_cast<int32_t>(character.GetSpeechDigest()));
 }
 
 template <class Taker>
@@ -455,12 +472,6 @@ void Prefetch(const Character* character)
     for (const char* line = first; line < last; line += 64)
         __builtin_prefetch(line);
     __builtin_prefetch(last);
-}
-
-void PrefetchSpeech(const Character* character)
-{
-    if (character != nullptr && character->GetSpeech() != nullptr)
-        __builtin_prefetch(character->GetSpeech());
 }
 
 std::string ValueText(WorldRecord::FieldKind kind, uint32_t value)
@@ -553,27 +564,16 @@ void WorldRecord::TakeWorld(Taker& taker, const World* world)
         taker.Add(kSpawnY, position.y);
     }
     // The characters a few places on are asked of memory while these are
-    // read, their speech once their own fields have come: the walk waits on
-    // memory, not on its sums.
+    // read: the walk waits on memory, not on its sums.
     auto ahead = gActiveCharacterIDs.begin();
-    auto soon = gActiveCharacterIDs.begin();
     for (int i = 0; i < 2 * kCharactersAhead && ahead != gActiveCharacterIDs.end(); ++i)
-    {
-        if (i == kCharactersAhead)
-            soon = ahead;
         ++ahead;
-    }
     for (int id : gActiveCharacterIDs)
     {
         if (ahead != gActiveCharacterIDs.end())
         {
             Prefetch(CharacterOf(*ahead));
             ++ahead;
-        }
-        if (soon != gActiveCharacterIDs.end())
-        {
-            PrefetchSpeech(CharacterOf(*soon));
-            ++soon;
         }
         taker.Object(id);
         const Character* character = CharacterOf(id);
@@ -595,7 +595,7 @@ void WorldRecord::TakeWorld(Taker& taker, const World* world)
         taker.Add(kPushX, character->mPushVelocity.x);
         taker.Add(kPushY, character->mPushVelocity.y);
         taker.Add(kPushStart, static_cast<int32_t>(character->mPushStartTime));
-        AddSpeech(taker, character->GetSpeech());
+        AddSpeech(taker, *character);
     }
 
     taker.Section(WorldSections::VEHICLES);

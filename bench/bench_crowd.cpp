@@ -28,7 +28,9 @@
 // of 2 %. So are the section digests alone that every machine notes at each
 // of the other steps, for the host's search back to the step at which two
 // worlds parted: their mean and their share of the mean step; and the share
-// of both together as every step bears them.
+// of both together as every step bears them; the same share from the
+// medians of the step, the taking and the noting, and its cost per character
+// in ns, which a machine shared with other work disturbs less.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -270,6 +272,17 @@ uint32_t gStepsDigest = 0;
 double gDigestMs = 0.0;
 int gDigestsTaken = 0;
 double gNoteMs = 0.0;
+// Each taking's and each noting's time, for their medians.
+std::vector<double> gDigestTimes;
+std::vector<double> gNoteTimes;
+
+double Median(std::vector<double> times)
+{
+    if (times.empty())
+        return 0.0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
 
 void TimeDigestExchange()
 {
@@ -279,12 +292,16 @@ void TimeDigestExchange()
     DataPacker message;
     SessionProtocol::WriteWorldDigest(message, gGameTime.GetStep(), record.GetSections());
     benchmark::DoNotOptimize(message.GetData());
-    gDigestMs += ThreadMs() - start;
+    const double taken = ThreadMs() - start;
+    gDigestMs += taken;
+    gDigestTimes.push_back(taken);
     ++gDigestsTaken;
     // The digests alone, as every step between two taken ones notes them.
     const double noteStart = ThreadMs();
     record.Note();
-    gNoteMs += ThreadMs() - noteStart;
+    const double noted = ThreadMs() - noteStart;
+    gNoteMs += noted;
+    gNoteTimes.push_back(noted);
 }
 
 // Runs one step; its time in ms, or a negative figure when none was taken.
@@ -348,6 +365,8 @@ void BM_CrowdedCity(benchmark::State& state)
         gDigestMs = 0.0;
         gDigestsTaken = 0;
         gNoteMs = 0.0;
+        gDigestTimes.clear();
+        gNoteTimes.clear();
         state.ResumeTiming();
         for (int i = 0; i < kTimedSteps; ++i)
         {
@@ -392,6 +411,15 @@ void BM_CrowdedCity(benchmark::State& state)
     const double interval = WorldRecord::kInterval;
     state.counters["exchange_share_percent"] =
         mean > 0.0 ? 100.0 * (digest + note * (interval - 1.0)) / interval / mean : 0.0;
+    const double medianStep = steps.empty() ? 0.0 : steps[steps.size() / 2];
+    const double medianDigest = Median(gDigestTimes);
+    const double medianNote = Median(gNoteTimes);
+    state.counters["digest_median_ms"] = medianDigest;
+    state.counters["note_median_ms"] = medianNote;
+    state.counters["exchange_median_share_percent"] =
+        medianStep > 0.0 ? 100.0 * (medianDigest + medianNote * (interval - 1.0)) / interval / medianStep : 0.0;
+    state.counters["exchange_per_character_ns"] =
+        alive > 0 ? 1.0e6 * (medianDigest + medianNote * (interval - 1.0)) / interval / alive : 0.0;
     state.counters["bar_digest_percent"] = kDigestBarPercent;
     state.counters["bar_mean_ms"] = kMeanBarMs;
     state.counters["bar_max_ms"] = kMaxBarMs;

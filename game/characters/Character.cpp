@@ -68,20 +68,20 @@ bool IsChildType(ECharacterType type)
 } // namespace
 
 Character::Character()
-    : mCharacterActionID(-1), mActionFamilyID(-1), mVehicleActionID(-1), mActionPosition(0.0f, 0.0f, 0.0f),
-      mSpeech(nullptr), mLocomotion(this, nullptr), Type(kNoType), VisualType(kNoType), mDamage(0), mLevel(0),
-      mWalkSpeed(0), mWalkDeterioratedSpeed(0), mRunSpeed(0), mWalkingDeteriorated(false), mStamina(1.0f),
-      miCombatXP(0.0f), miAttackerID(0), mCurrentElement(nullptr), mID(-1), mbActive(false), mVariantID(0),
-      NextState(this, ECharacterState::NONE), State(ECharacterState::IDLING), mOrderFamily(-1), miDeathTime(2000000000),
-      mArmorModifier(1.0f), mAmmoModifier(1.0f), mArmorModificationEndTime(-2000000000), mHasSack(false),
-      mIsDeployed(false), mCurrentWeaponIndex(0), mStatus(kStatusIdling), mContractMode(0), ContractFamily(nullptr),
-      mContractCost(0), miLastDamageTime(-1), mForceMoveTo(false), miParalyzeUntilTime(-1), miParalyzeStateTime(-100),
-      miPoisonUntilTime(0), mPoisonDamage(0.0f), miPoisonerID(-1), mPos(0.0f, 0.0f), mSpeed(0.0f, 0.0f),
-      mAngle(kPi / 2.0f), mActionKind(ACTION_NONE), miLastAttackNum(0), miStateStartTime(0), mNumBullets(1),
+    : Type(kNoType), VisualType(kNoType), mDamage(0), mStamina(1.0f), mID(-1), State(ECharacterState::IDLING),
+      mOrderFamily(-1), mCurrentWeaponIndex(0), mStatus(kStatusIdling), mAngle(kPi / 2.0f), mPos(0.0f, 0.0f),
+      mSpeech(nullptr), mCharacterActionID(-1), mActionFamilyID(-1), mVehicleActionID(-1),
+      mActionPosition(0.0f, 0.0f, 0.0f), mLocomotion(this, nullptr), mLevel(0), mWalkSpeed(0), mWalkDeterioratedSpeed(0),
+      mRunSpeed(0), mWalkingDeteriorated(false), miCombatXP(0.0f), miAttackerID(0), mCurrentElement(nullptr),
+      mbActive(false), mVariantID(0), NextState(this, ECharacterState::NONE), miDeathTime(2000000000), mArmorModifier(1.0f),
+      mAmmoModifier(1.0f), mArmorModificationEndTime(-2000000000), mHasSack(false), mIsDeployed(false),
+      mContractMode(0), ContractFamily(nullptr), mContractCost(0), miLastDamageTime(-1), mForceMoveTo(false),
+      miParalyzeUntilTime(-1), miParalyzeStateTime(-100), miPoisonUntilTime(0), mPoisonDamage(0.0f), miPoisonerID(-1),
+      mSpeed(0.0f, 0.0f), mActionKind(ACTION_NONE), miLastAttackNum(0), miStateStartTime(0), mNumBullets(1),
       mRemainingBullets(0), StateBeforeReload(ECharacterState::IDLING), mFortified(false), miStateChangeTime(-1),
       mSitting(false), mSpeaking(false), mRunOrdered(false), mSightX(-1), mSightY(-1), mSightSector(12),
-      mSightAltList(false), mDeteriorated(false), mHumanFamily(false),
-      mLastDrawnStep(gGameTime.GetStep()), mAnimState(0), mAnimStateRecord(nullptr)
+      mSightAltList(false), mDeteriorated(false), mHumanFamily(false), mLastDrawnStep(gGameTime.GetStep()),
+      mAnimState(0), mAnimStateRecord(nullptr)
 {
     mVisual.SetOwner(this);
     mLocomotion = new LocomotionController(this);
@@ -377,6 +377,9 @@ void Character::AttachSpeech(CharacterSpeech* speech)
         return;
     delete mSpeech;
     mSpeech = speech;
+    mSpeechDigest = 0;
+    if (mSpeech != nullptr)
+        mSpeech->MirrorStateDigest(&mSpeechDigest);
 }
 
 void Character::InitType()

@@ -254,6 +254,9 @@ public:
     // into play; owned.
     void AttachSpeech(CharacterSpeech* speech);
     CharacterSpeech* GetSpeech() const { return mSpeech; }
+    // The speech's digest of its state, kept here as it changes (0 without
+    // speech).
+    uint32_t GetSpeechDigest() const { return mSpeechDigest; }
     // The abilities in the order they were attached; owned.
     const std::vector<CharacterFunction*>& GetFunctions() const { return mFunctions; }
     // A unit class's constructor attaches its abilities in the order they are
@@ -276,6 +279,9 @@ public:
     void SetName(const std::string& name);
     void SetName(const char* name) { SetName(std::string(name != nullptr ? name : "")); }
     int GetID() const { return mID; }
+    // Where the id is kept: a walk over many characters asks memory for it
+    // a few characters ahead.
+    const int* GetIDAddress() const { return &mID; }
     void SetID(int id) { mID = id; }
     ECharacterType GetType() const { return Type; }
     ECharacterType GetVisualType() const { return VisualType; }
@@ -511,44 +517,50 @@ protected:
     // A facing order: at once, unless the character sits in its office.
     bool Face(float angle);
 
+    // What every machine compares at each step, together: a walk over all
+    // characters reads one or two lines of each.
+    ECharacterType Type;
+    ECharacterType VisualType;
+    int mDamage;
+    float mStamina;
+    int mID;
+    ECharacterState State;
+    int mOrderFamily;
+    int mCurrentWeaponIndex;
+    int mStatus;
+    float mAngle;
+    VX::Vec2f mPos;
+    CharacterSpeech* mSpeech;
+    uint32_t mSpeechDigest = 0;
+
     int mCharacterActionID;
     int mActionFamilyID;
     int mVehicleActionID;
     VX::Vec3f mActionPosition;
     CharacterVisual mVisual;
-    CharacterSpeech* mSpeech;
     Planned<LocomotionController*> mLocomotion;
-    ECharacterType Type;
-    ECharacterType VisualType;
     std::string mName;
-    int mDamage;
     int mLevel;
     int mWalkSpeed;
     int mWalkDeterioratedSpeed;
     int mRunSpeed;
     bool mWalkingDeteriorated;
-    float mStamina;
     float miCombatXP;
     int miAttackerID;
     MapElement* mCurrentElement;
-    int mID;
     bool mbActive;
     int mVariantID;
     Planned<ECharacterState> NextState;
-    ECharacterState State;
     // Read through Path() and GetPath(), which settle a held-back order first.
     std::vector<VX::Vec2f> mPlannedPath;
     std::vector<PlannedMove> mPlannedMoves;
     bool mPlannedListed = false;
-    int mOrderFamily;
     int miDeathTime;
     float mArmorModifier;
     float mAmmoModifier;
     int mArmorModificationEndTime;
     bool mHasSack;
     bool mIsDeployed;
-    int mCurrentWeaponIndex;
-    int mStatus;
     int mContractMode;
     Family* ContractFamily;
     int mContractCost;
@@ -561,9 +573,7 @@ protected:
     float mPoisonDamage;
     int miPoisonerID;
     PathFinderUser mPathFinderUser;
-    VX::Vec2f mPos;
     VX::Vec2f mSpeed;
-    float mAngle;
     EActionKind mActionKind;
     int miLastAttackNum;
     int miStateStartTime;

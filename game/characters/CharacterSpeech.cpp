@@ -32,6 +32,38 @@ const int kPlaying = 1;
 CharacterSpeech::CharacterSpeech(int owner)
     : mText(nullptr), mCurrentLine(nullptr), mOwnerID(owner), mChannel(-1), mReplacedChannel(-1)
 {
+    Restate();
+}
+
+void CharacterSpeech::Restate()
+{
+    uint32_t digest = 2166136261u;
+    const auto fold = [&digest](int32_t value) { digest = (digest ^ static_cast<uint32_t>(value)) * 16777619u; };
+    fold(mCurrentLine != nullptr ? 1 : 0);
+    if (mCurrentLine != nullptr)
+    {
+        fold(mCurrentLine->mEventID);
+        fold(mCurrentLine->mArgument);
+        fold(mCurrentLine->mStartTime);
+        fold(mCurrentLine->mDuration);
+        fold(mCurrentLine->mFinished ? 1 : 0);
+    }
+    fold(static_cast<int32_t>(mRecentEvents.size()));
+    for (const RecentSpeechEvent& recent : mRecentEvents)
+    {
+        fold(recent.mEventID);
+        fold(recent.mTime);
+    }
+    mStateDigest = digest;
+    if (mMirror != nullptr)
+        *mMirror = digest;
+}
+
+void CharacterSpeech::MirrorStateDigest(uint32_t* mirror)
+{
+    mMirror = mirror;
+    if (mMirror != nullptr)
+        *mMirror = mStateDigest;
 }
 
 CharacterSpeech::~CharacterSpeech()
@@ -114,6 +146,7 @@ void CharacterSpeech::PlayEvent(int event, int argument)
     mCurrentLine = line;
     gSpeechEventManager.AcquirePool(line->mPool);
     mRecentEvents.push_back(RecentSpeechEvent{event, now, definition->mMinInterval});
+    Restate();
 }
 
 void CharacterSpeech::DropLine()
@@ -129,6 +162,7 @@ void CharacterSpeech::DropLine()
     if (mChannel >= 0)
         mReplacedChannel = mChannel;
     mChannel = -1;
+    Restate();
 }
 
 void CharacterSpeech::StopReplacedLine()
@@ -152,6 +186,7 @@ void CharacterSpeech::Update()
                                                   recent.mInterval;
                                        }),
                         mRecentEvents.end());
+    Restate();
 }
 
 void CharacterSpeech::ShowLine()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,12 @@ public:
     const SpeechLine* GetLine() const { return mCurrentLine; }
     const std::vector<RecentSpeechEvent>& GetRecentEvents() const { return mRecentEvents; }
     int GetOwnerID() const { return mOwnerID; }
+    // A digest of the current line and the recent events, kept as they
+    // change: what every machine compares of the speaker at each step.
+    uint32_t GetStateDigest() const { return mStateDigest; }
+    // Where the digest is also written whenever it changes: the speaker's
+    // own record, which a walk over every character reads anyway.
+    void MirrorStateDigest(uint32_t* mirror);
     int GetChannel() const { return mChannel; }
     WordNotification* GetText() const { return mText; }
     // The words are going: nothing points at them any more.
@@ -79,7 +86,10 @@ private:
     bool IsRecent(int event) const;
     void DropLine();
     void StartLine();
+    void Restate();
 
+    uint32_t mStateDigest = 0;
+    uint32_t* mMirror = nullptr;
     WordNotification* mText;
     SpeechLine* mCurrentLine;
     int mOwnerID;

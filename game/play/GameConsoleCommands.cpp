@@ -14,6 +14,7 @@
 #include "game/core/SaveGameStore.h"
 #include "game/core/Profile.h"
 #include "game/core/Player.h"
+#include "game/sim/GameTime.h"
 #include "game/sim/World.h"
 #include "game/play/Game.h"
 #include "game/play/WorldRecord.h"
@@ -168,9 +169,36 @@ std::string HostNick()
     return nick.empty() ? "_" : nick;
 }
 
-// The world as it stands, written as a desync writes it.
-void DumpWorldCommand(const std::string&)
+// The world as it stands, written as a desync writes it; with a step to
+// come, the world of that step once this machine has played it (asked before
+// a game starts, in the game that starts next).
+void DumpWorldCommand(const std::string& arguments)
 {
+    const size_t first = arguments.find_first_not_of(' ');
+    if (first != std::string::npos)
+    {
+        const std::string count = arguments.substr(first, arguments.find_last_not_of(' ') + 1 - first);
+        char* end = nullptr;
+        const long step = std::strtol(count.c_str(), &end, 10);
+        if (end == count.c_str() || *end != '\0' || step < 0 || step > 100000000)
+        {
+            VX::System::CPrint("game.dumpworld [step]");
+            return;
+        }
+        const bool running =
+            g_pWorld != nullptr && g_pWorld->IsInitialized() && gGame != nullptr && !gGame->mStopped;
+        if (running && step <= gGameTime.GetStep())
+        {
+            if (WorldRecord::Get().Holds(static_cast<int>(step)))
+                Game::WriteWorldDump(static_cast<int>(step));
+            else
+                VX::System::CPrint("game.dumpworld: step %ld has been played", step);
+            return;
+        }
+        WorldRecord::Get().DemandDump(static_cast<int>(step), [](int taken) { Game::WriteWorldDump(taken); });
+        VX::System::CPrint("game.dumpworld: the world at step %ld will be written", step);
+        return;
+    }
     if (g_pWorld == nullptr || !g_pWorld->IsInitialized())
     {
         VX::System::CPrint("game.dumpworld: no game runs");
@@ -345,7 +373,9 @@ void RegisterGameCommands()
     VX::gSystem->CAddCommand("cheat", "cheat <cheat code>", CheatCommand);
     VX::gSystem->CAddCommand("game.skirmish", "game.skirmish <map ini> [steps]: starts a skirmish on the map",
                              SkirmishCommand);
-    VX::gSystem->CAddCommand("game.dumpworld",
-                             "game.dumpworld: writes the world as it stands into the desync folder", DumpWorldCommand);
+    VX::gSystem->CAddCommand(
+        "game.dumpworld",
+        "game.dumpworld [step]: writes the world as it stands, or at a step to come, into the desync folder",
+        DumpWorldCommand);
     Server::RegisterConsoleCommands();
 }

@@ -205,12 +205,16 @@ void World::SendMessages()
             VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, reinterpret_cast<const char*>(digest.GetData()),
                                        static_cast<unsigned int>(digest.GetSize()), false, 0);
     }
-    else if (VX::gNetwork != nullptr && VX::gNetwork->GetNumPlayers() > 1)
+    else
     {
+        // A dump asked for at this step takes the world for itself alone.
+        if (WorldRecord::Get().IsDumpDemanded(packet.step))
+            WorldRecord::Get().Take();
         // The steps between keep their digests alone, for the host's search
         // back to the step at which two worlds parted; a machine that plays
         // alone has nobody to part from.
-        WorldRecord::Get().Note();
+        if (VX::gNetwork != nullptr && VX::gNetwork->GetNumPlayers() > 1)
+            WorldRecord::Get().Note();
     }
     if (mStepSent != nullptr)
         mStepSent();

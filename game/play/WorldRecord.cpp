@@ -1,5 +1,6 @@
 #include "game/play/WorldRecord.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -65,6 +66,7 @@ const Name kLineDuration("line duration", WorldRecord::KIND_INT);
 const Name kLineFinished("line finished", WorldRecord::KIND_BOOL);
 const Name kRecentEvent("recent event", WorldRecord::KIND_INT);
 const Name kRecentTime("recent time", WorldRecord::KIND_INT);
+const Name kSpeechDigest("speech digest", WorldRecord::KIND_INT);
 const Name kSpeechPool("speech pool", WorldRecord::KIND_INT);
 const Name kSpawnX("spawn x", WorldRecord::KIND_FLOAT);
 const Name kSpawnY("spawn y", WorldRecord::KIND_FLOAT);
@@ -164,27 +166,56 @@ const Name kNode("node", WorldRecord::KIND_INT);
 const Name kHistory("history", WorldRecord::KIND_INT);
 const Name kAccepted("accepted", WorldRecord::KIND_BOOL);
 
-// Writes one step's fields and folds them, section by section, into a
-// running FNV-1 digest of 32-bit words: one multiply a field.
+// Folds one step's fields, section by section, into the section digests,
+// and writes them too when it records. Within an object each field adds its
+// value times a multiplier of its own, odd, made of the field's name and its
+// place in the object: the products do not wait on one another, and a field
+// that differs always changes the object's sum. Each object's sum then goes
+// into its section's FNV-1 digest, one multiply an object, so that objects in
+// another order or another object's field differ too.
+template <bool kRecords>
 class Taker
 {
 public:
+    static constexpr bool kRecording = kRecords;
     // Without a step the fields are folded into the digests alone.
     Taker(WorldRecord::Step* step, WorldSections& sections) : mStep(step), mSections(sections)
     {
-        if (mStep != nullptr)
-            mStep->mFields.clear();
+        if (kRecords)
+        {
+            mStep->mUsed = 0;
+            mOut = mStep->mFields.data();
+            mEnd = mOut + mStep->mFields.size();
+        }
         for (uint32_t& digest : mSections.mDigests)
             digest = 2166136261u;
-        mDigest = &mSections.mDigests[0];
+        mDigest = 2166136261u;
     }
     void Section(int section)
     {
-        mDigest = &mSections.mDigests[section];
+        EndObject();
+        mSections.mDigests[mSection] = mDigest;
+        mSection = section;
+        mDigest = mSections.mDigests[section];
         Put(kSection, static_cast<uint32_t>(section));
     }
-    void Object(int32_t id) { Put(kObject, static_cast<uint32_t>(id)); }
+    void Object(int32_t id)
+    {
+        EndObject();
+        Put(kObject, static_cast<uint32_t>(id));
+    }
+    // The section last opened keeps what was folded into it.
+    void Finish()
+    {
+        if (kRecords)
+            mStep->mUsed = static_cast<size_t>(mOut - mStep->mFields.data());
+        EndObject();
+        mSections.mDigests[mSection] = mDigest;
+    }
     void Add(const Name& name, int32_t value) { Put(name, static_cast<uint32_t>(value)); }
+    // A field the dump lists that the digests take through another.
+    void Show(const Name& name, int32_t value) { Record(name, static_cast<uint32_t>(value)); }
+    void Show(const Name& name, bool value) { Record(name, value ? 1u : 0u); }
     void Add(const Name& name, bool value) { Put(name, value ? 1u : 0u); }
     void Add(const Name& name, float value)
     {
@@ -201,17 +232,53 @@ public:
     }
 
 private:
-    void Put(const Name& name, uint32_t value)
+    [[gnu::always_inline]] void Record(const Name& name, uint32_t value)
     {
-        if (mStep != nullptr)
-            mStep->mFields.push_back(WorldRecord::Field{value, name.mIndex});
-        *mDigest = (*mDigest ^ value) * 16777619u;
+        if (kRecords)
+        {
+            if (mOut == mEnd)
+                Grow();
+            *mOut++ = WorldRecord::Field{value, name.mIndex};
+        }
+    }
+    [[gnu::always_inline]] void Put(const Name& name, uint32_t value)
+    {
+        Record(name, value);
+        // The place adds an even step, so the multiplier stays odd.
+        mObject += value * (name.mKey + mPlace);
+        mPlace += 0x9e3779b6u;
+    }
+    // The step's entry keeps its room from one taking to the next; a world
+    // that grew gets twice the room.
+    [[gnu::noinline, gnu::cold]] void Grow()
+    {
+        std::vector<WorldRecord::Field>& fields = mStep->mFields;
+        const size_t used = static_cast<size_t>(mOut - fields.data());
+        fields.resize(std::max<size_t>(4096, fields.size() * 2));
+        mOut = fields.data() + used;
+        mEnd = fields.data() + fields.size();
+    }
+    void EndObject()
+    {
+        mDigest = (mDigest ^ mObject) * 16777619u;
+        mObject = 0;
+        mPlace = 0;
     }
 
     WorldRecord::Step* mStep;
+    WorldRecord::Field* mOut = nullptr;
+    WorldRecord::Field* mEnd = nullptr;
     WorldSections& mSections;
-    uint32_t* mDigest = nullptr;
+    int mSection = 0;
+    uint32_t mDigest = 0;
+    uint32_t mObject = 0;
+    uint32_t mPlace = 0;
 };
+using Recorder = Taker<true>;
+using Hasher = Taker<false>;
+
+// How many characters ahead a walk asks memory for the next ones.
+const int kCharactersAhead = 8;
 
 int32_t IdOf(const Character* character)
 {
@@ -223,13 +290,26 @@ int32_t IdOf(const Building* building)
     return building != nullptr ? building->GetId() : -1;
 }
 
+template <class Taker>
 void AddCharacters(Taker& taker, const Name& name, const std::list<Character*>& characters)
 {
     taker.Add(kCount, static_cast<int32_t>(characters.size()));
+    auto ahead = characters.begin();
+    for (int i = 0; i < 2 * kCharactersAhead && ahead != characters.end(); ++i)
+        ++ahead;
     for (const Character* character : characters)
+    {
+        if (ahead != characters.end())
+        {
+            if (*ahead != nullptr)
+                __builtin_prefetch((*ahead)->GetIDAddress());
+            ++ahead;
+        }
         taker.Add(name, IdOf(character));
+    }
 }
 
+template <class Taker>
 void AddIds(Taker& taker, const Name& name, const std::list<int>& ids)
 {
     taker.Add(kCount, static_cast<int32_t>(ids.size()));
@@ -237,6 +317,7 @@ void AddIds(Taker& taker, const Name& name, const std::list<int>& ids)
         taker.Add(name, static_cast<int32_t>(id));
 }
 
+template <class Taker>
 void AddFamily(Taker& taker, const Family& family)
 {
     taker.Object(family.mIndex);
@@ -305,28 +386,38 @@ void AddFamily(Taker& taker, const Family& family)
         taker.Add(kControlled, static_cast<int32_t>(id));
 }
 
-void AddSpeech(Taker& taker, const CharacterSpeech* speech)
+// The speaker's own digest of its line and recent events, which the
+// character keeps beside its other fields, goes into the digests; a dump
+// lists the fields it is made of before it.
+template <class Taker>
+void AddSpeech(Taker& taker, const Character& character)
 {
+    const CharacterSpeech* speech = character.GetSpeech();
     taker.Add(kSpeaks, speech != nullptr);
     if (speech == nullptr)
         return;
-    const SpeechLine* line = speech->GetLine();
-    taker.Add(kLine, line != nullptr);
-    if (line != nullptr)
+    if constexpr (Taker::kRecording)
     {
-        taker.Add(kLineEvent, static_cast<int32_t>(line->mEventID));
-        taker.Add(kLineArgument, static_cast<int32_t>(line->mArgument));
-        taker.Add(kLineStart, static_cast<int32_t>(line->mStartTime));
-        taker.Add(kLineDuration, static_cast<int32_t>(line->mDuration));
-        taker.Add(kLineFinished, line->mFinished);
+        const SpeechLine* line = speech->GetLine();
+        taker.Show(kLine, line != nullptr);
+        if (line != nullptr)
+        {
+            taker.Show(kLineEvent, line->mEventID);
+            taker.Show(kLineArgument, line->mArgument);
+            taker.Show(kLineStart, line->mStartTime);
+            taker.Show(kLineDuration, line->mDuration);
+            taker.Show(kLineFinished, line->mFinished);
+        }
+        for (const RecentSpeechEvent& recent : speech->GetRecentEvents())
+        {
+            taker.Show(kRecentEvent, recent.mEventID);
+            taker.Show(kRecentTime, recent.mTime);
+        }
     }
-    for (const RecentSpeechEvent& recent : speech->GetRecentEvents())
-    {
-        taker.Add(kRecentEvent, static_cast<int32_t>(recent.mEventID));
-        taker.Add(kRecentTime, static_cast<int32_t>(recent.mTime));
-    }
+    taker.Add(kSpeechDigest, static_cast<int32_t>(character.GetSpeechDigest()));
 }
 
+template <class Taker>
 void AddScripts(Taker& taker)
 {
     taker.Section(WorldSections::SCRIPTS);
@@ -344,6 +435,7 @@ void AddScripts(Taker& taker)
     }
 }
 
+template <class Taker>
 void AddMissions(Taker& taker)
 {
     taker.Section(WorldSections::MISSIONS);
@@ -361,6 +453,25 @@ void AddMissions(Taker& taker)
         taker.Add(kHistory, static_cast<int32_t>(graph->GetHistory().size()));
         taker.Add(kAccepted, gMissionManager.AcceptedMission(slot));
     }
+}
+
+const Character* CharacterOf(int id)
+{
+    return id >= 0 && id < static_cast<int>(gCharacterTable.size()) ? gCharacterTable[static_cast<size_t>(id)]
+                                                                     : nullptr;
+}
+
+// Every line of the character up to its position and facing, which come last
+// of the fields taken.
+void Prefetch(const Character* character)
+{
+    if (character == nullptr)
+        return;
+    const char* first = reinterpret_cast<const char*>(character);
+    const char* last = reinterpret_cast<const char*>(&character->GetPos() + 1);
+    for (const char* line = first; line < last; line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(last);
 }
 
 std::string ValueText(WorldRecord::FieldKind kind, uint32_t value)
@@ -387,7 +498,8 @@ std::string ValueText(WorldRecord::FieldKind kind, uint32_t value)
 } // namespace
 
 WorldRecord::FieldName::FieldName(const char* text, FieldKind kind)
-    : mText(text), mKind(kind), mIndex(static_cast<uint16_t>(Names().size()))
+    : mText(text), mKind(kind), mIndex(static_cast<uint16_t>(Names().size())),
+      mKey((static_cast<uint32_t>(Names().size()) * 0x85ebca6bu + 0xc2b2ae35u) | 1u)
 {
     Names().push_back(this);
 }
@@ -414,6 +526,12 @@ void WorldRecord::RequestDump(int step, DumpWriter writer)
 {
     mRequestedDump = step;
     mDumpWriter = writer;
+}
+
+void WorldRecord::DemandDump(int step, DumpWriter writer)
+{
+    mDemandedDump = step;
+    mDemandWriter = writer;
 }
 
 const WorldRecord::Step* WorldRecord::Find(int step) const
@@ -445,11 +563,20 @@ void WorldRecord::TakeWorld(Taker& taker, const World* world)
         taker.Add(kSpawnX, position.x);
         taker.Add(kSpawnY, position.y);
     }
+    // The characters a few places on are asked of memory while these are
+    // read: the walk waits on memory, not on its sums.
+    auto ahead = gActiveCharacterIDs.begin();
+    for (int i = 0; i < 2 * kCharactersAhead && ahead != gActiveCharacterIDs.end(); ++i)
+        ++ahead;
     for (int id : gActiveCharacterIDs)
     {
+        if (ahead != gActiveCharacterIDs.end())
+        {
+            Prefetch(CharacterOf(*ahead));
+            ++ahead;
+        }
         taker.Object(id);
-        const Character* character =
-            id >= 0 && id < static_cast<int>(gCharacterTable.size()) ? gCharacterTable[static_cast<size_t>(id)] : nullptr;
+        const Character* character = CharacterOf(id);
         taker.Add(kPresent, character != nullptr);
         if (character == nullptr)
             continue;
@@ -468,7 +595,7 @@ void WorldRecord::TakeWorld(Taker& taker, const World* world)
         taker.Add(kPushX, character->mPushVelocity.x);
         taker.Add(kPushY, character->mPushVelocity.y);
         taker.Add(kPushStart, static_cast<int32_t>(character->mPushStartTime));
-        AddSpeech(taker, character->GetSpeech());
+        AddSpeech(taker, *character);
     }
 
     taker.Section(WorldSections::VEHICLES);
@@ -584,16 +711,24 @@ void WorldRecord::Take()
     Step& step = again != nullptr ? *again : mSteps[mNext];
     if (again == nullptr)
         mNext = (mNext + 1) % kKeptSteps;
-    Taker taker(&step, mSections);
+    Recorder taker(&step, mSections);
     step.mStep = stepNumber;
     mLastStep = stepNumber;
     TakeWorld(taker, world);
+    taker.Finish();
 
     if (mRequestedDump == stepNumber && mDumpWriter != nullptr)
     {
         DumpWriter writer = mDumpWriter;
         mRequestedDump = -1;
         mDumpWriter = nullptr;
+        writer(stepNumber);
+    }
+    if (mDemandedDump == stepNumber && mDemandWriter != nullptr)
+    {
+        DumpWriter writer = mDemandWriter;
+        mDemandedDump = -1;
+        mDemandWriter = nullptr;
         writer(stepNumber);
     }
 }
@@ -604,8 +739,9 @@ void WorldRecord::Note()
     if (world == nullptr)
         return;
     WorldSections sections;
-    Taker taker(nullptr, sections);
+    Hasher taker(nullptr, sections);
     TakeWorld(taker, world);
+    taker.Finish();
     Keep(gGameTime.GetStep(), sections);
 }
 
@@ -649,8 +785,9 @@ bool WorldRecord::WriteDump(int stepNumber, const std::string& file, const std::
                  stepNumber);
     const char* section = "?";
     std::string object = "world";
-    for (const Field& field : step.mFields)
+    for (size_t i = 0; i < step.mUsed && i < step.mFields.size(); ++i)
     {
+        const Field& field = step.mFields[i];
         const Name* name = field.mName < names.size() ? names[field.mName] : nullptr;
         if (name == nullptr)
             continue;

@@ -41,6 +41,8 @@ public:
         const char* mText;
         FieldKind mKind;
         uint16_t mIndex;
+        // The odd multiplier of the field's values in the digests.
+        uint32_t mKey;
     };
 
     // Takes the world as it stands (its clock at the step) and keeps it.
@@ -69,6 +71,12 @@ public:
     // been taken. One request waits at a time; Clear forgets it.
     using DumpWriter = void (*)(int step);
     void RequestDump(int step, DumpWriter writer);
+    // A dump a person asked for at a step still to come, of this game or,
+    // asked before it starts, of the next: that step is taken when it comes,
+    // whether other machines take it or not. Clear keeps it.
+    void DemandDump(int step, DumpWriter writer);
+    bool IsDumpDemanded(int step) const { return step >= 0 && step == mDemandedDump; }
+    int GetDemandedDump() const { return mDemandedDump; }
 
     // The one record of the program: the world and its tables are one too.
     static WorldRecord& Get();
@@ -82,7 +90,9 @@ public:
     struct Step
     {
         int32_t mStep = -1;
+        // The first mUsed hold the step's fields; the rest is room.
         std::vector<Field> mFields;
+        size_t mUsed = 0;
     };
 
 private:
@@ -103,5 +113,7 @@ private:
     int mLastStep = -1;
     int mRequestedDump = -1;
     DumpWriter mDumpWriter = nullptr;
+    int mDemandedDump = -1;
+    DumpWriter mDemandWriter = nullptr;
     const Step* Find(int step) const;
 };

@@ -502,3 +502,44 @@ TEST_F(CharacterSpeechTest, ANewLineEndsThePreviousWordsAndTheWordsForgetTheirSp
     last->Update();
     EXPECT_EQ(last->GetSpeakerId(), -1);
 }
+
+// The digest every machine compares of a speaker, which its character keeps,
+// moves with each change of the line and the cooldowns, and two speakers that
+// say the same at the same time have the same.
+TEST_F(CharacterSpeechTest, TheCharactersSpeechDigestFollowsTheLineAndTheCooldownAndIsTheSameForTheSameSpeech)
+{
+    WriteEvent(9, Event("MinInterval=1.5"));
+    gSpeechEventManager.Init();
+    Character* first = Place();
+    Character* second = Place();
+    const int start = gGameTime.GetStep();
+    std::vector<uint32_t> stages;
+    const auto stage = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(first->GetSpeechDigest(), second->GetSpeechDigest());
+        EXPECT_EQ(first->GetSpeechDigest(), SpeechOf(first).GetStateDigest());
+        for (uint32_t earlier : stages)
+            EXPECT_NE(first->GetSpeechDigest(), earlier);
+        stages.push_back(first->GetSpeechDigest());
+    };
+    stage("quiet");
+    for (Character* speaker : {first, second})
+    {
+        gRandomGeneral.Seed(1234);
+        speaker->PlaySpeech(9, 0);
+    }
+    ASSERT_NE(SpeechOf(first).GetLine(), nullptr);
+    stage("speaking");
+    // The line of 700 or 900 ms is over at step 15, the cooldown of 1.5 s at 24.
+    gGameTime.SetStep(start + 15);
+    first->Update();
+    second->Update();
+    ASSERT_EQ(SpeechOf(first).GetCurrentLine(), -1);
+    ASSERT_EQ(SpeechOf(first).GetRecentEvents().size(), 1u);
+    stage("said");
+    gGameTime.SetStep(start + 24);
+    first->Update();
+    second->Update();
+    ASSERT_TRUE(SpeechOf(first).GetRecentEvents().empty());
+    stage("cooled down");
+}

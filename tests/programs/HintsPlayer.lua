@@ -6,7 +6,8 @@
 --   hire: the boss right-clicks the recruits waiting at the safehouse's
 --     table while the purse holds a recruit's price and a reserve;
 --   take a shop: the boss walks to the manager of the nearest shop that pays
---     nobody (one without a hoodlum at its door first), his men with him,
+--     nobody (one without a hoodlum at its door first), his men with him
+--     (never alone: while his men are out striking he keeps to his office),
 --     right-clicks him and answers "extort"; where the hoodlum refuses and
 --     turns on the boss, the boss and his men shoot him down first;
 --   defend: the men at home right-click any rival soldier that comes within
@@ -138,6 +139,7 @@ function hintsplayer()
   local struck = false
   local attacked = false
   local hires = 0
+  local opened = false
   local known = 0
   local last = -1
   while true do
@@ -163,6 +165,7 @@ function hintsplayer()
       local now = held(f)
       if now ~= have then
         have = now
+        opened = opened or have > 0
         vx.cprint("HINTS HELD " .. step .. " " .. have)
       end
 
@@ -226,7 +229,10 @@ function hintsplayer()
       known = soldiers
 
       if stage == "hire" then
-        if money < kRecruitPrice + kReserve or #mine >= kStrikeMen + 1 or (kHires ~= nil and hires >= kHires) then
+        if kHires ~= nil and not opened and hires >= kHires then
+          -- Hired all he means to before his first shop.
+          stage = "shop"
+        elseif money < kRecruitPrice + kReserve or #mine >= kStrikeMen + 1 then
           stage = "shop"
         elseif step % 20 == 0 then
           local recruit = nil
@@ -237,6 +243,11 @@ function hintsplayer()
             charactercmd.characterclick(f, capo, recruit, false)
           end
         end
+      elseif stage == "shop" and struck then
+        -- His men are out: the boss keeps to his office rather than go to
+        -- a shop alone.
+        shop = nil
+        stage = "home"
       elseif stage == "shop" then
         if shop == nil then
           -- The hints send the boss to the shops that pay nobody: one that

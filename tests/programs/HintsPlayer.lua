@@ -6,8 +6,7 @@
 --   hire: the boss right-clicks the recruits waiting at the safehouse's
 --     table while the purse holds a recruit's price and a reserve;
 --   take a shop: the boss walks to the manager of the nearest shop that pays
---     nobody (one without a hoodlum at its door first), his men with him
---     (never alone: while his men are out striking he keeps to his office),
+--     nobody (one without a hoodlum at its door first), his men with him,
 --     right-clicks him and answers "extort"; where the hoodlum refuses and
 --     turns on the boss, the boss and his men shoot him down first;
 --   defend: the men at home right-click any rival soldier that comes within
@@ -243,11 +242,6 @@ function hintsplayer()
             charactercmd.characterclick(f, capo, recruit, false)
           end
         end
-      elseif stage == "shop" and struck then
-        -- His men are out: the boss keeps to his office rather than go to
-        -- a shop alone.
-        shop = nil
-        stage = "home"
       elseif stage == "shop" then
         if shop == nil then
           -- The hints send the boss to the shops that pay nobody: one that

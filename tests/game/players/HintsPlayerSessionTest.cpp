@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(Maps, HintsPlayerSessionTest,
                                          Game{"quayside_6", "data/maps/quayside/quayside.ini", 6},
                                          Game{"quayside_7", "data/maps/quayside/quayside.ini", 7},
                                          Game{"samplecity_2", "data/maps/samplecity/samplecity.ini", 2},
-                                         Game{"twinwards_5", "data/maps/eightcity/twinwards.ini", 5}),
+                                         Game{"twinwards_5", "data/maps/eightcity/twinwards.ini", 5},
+                                         // As the new players played: two men hired, the boss
+                                         // extorting the first shop with them.
+                                         Game{"quayside_cold_2", "data/maps/quayside/quayside.ini", 2, 2}),
                          [](const testing::TestParamInfo<Game>& info) { return std::string(info.param.name); });
 } // namespace

@@ -7,7 +7,10 @@
 --      the city (round a rival's house that lies on the way, not past its
 --      door), right-clicks
 --      him, and answers "extort" (or, where the shop cannot be extorted,
---      "take over").
+--      "take over");
+--   3. from the shop, the capo right-clicks the next recruit waiting at the
+--      safehouse's table once: he walks home and hires him on arrival, with
+--      no second click.
 -- It prints a line per stage:
 --   FIRST START <step> <game seconds>
 --   FIRST HIRED <seconds since the start> <recruits of the family before> <after>
@@ -16,6 +19,8 @@
 --   FIRST TALK <seconds>, FIRST ANSWER <seconds> <extort|takeover>
 --   FIRST FIGHT <seconds> (refused, the family takes on the shop's guard)
 --   FIRST BUSINESS <seconds since the start> <extorted|owned>
+--   FIRST FROMAFAR <seconds> <distance from the recruit> (the one right-click)
+--   FIRST AFARHIRED <seconds> <money before> <after>
 
 local presim = first_presim or 300
 
@@ -95,6 +100,7 @@ function firstminute()
   local start_homes = nil
   local wx, wy = nil, nil
   local fought = false
+  local afar, purse = nil, 0
   while true do
     local step = rk.gettimestep()
     if step ~= last and step > presim then
@@ -142,7 +148,7 @@ function firstminute()
               how = "owned"
             end
             vx.cprint("FIRST BUSINESS " .. math.floor(since) .. " " .. how)
-            stage = "done"
+            stage = "afar"
           elseif talked >= 0 and step == talked + 10 then
             -- The bargain dialog's button: the answer travels as the capo's order.
             vx.cprint("FIRST ANSWER " .. math.floor(since) .. " " .. answer)
@@ -180,6 +186,24 @@ function firstminute()
               charactercmd.positionclick(f, capo, mx, my, false)
             end
           end
+        end
+      elseif capo ~= nil and stage == "afar" then
+        -- One right-click on a recruit at home, from the shop.
+        local recruit = tablerecruit(house)
+        if recruit ~= nil and step % 20 == 0 then
+          local cx, cy = character.getposition(capo)
+          local rx, ry = character.getposition(recruit)
+          afar, purse = recruit, family.getmoney(f)
+          vx.cprint("FIRST FROMAFAR " .. math.floor(since) .. " " .. math.floor(distance(cx, cy, rx, ry)))
+          charactercmd.characterclick(f, capo, recruit, false)
+          stage = "walkhome"
+        end
+      elseif capo ~= nil and stage == "walkhome" then
+        -- He leaves play as he joins, and the purse pays for him (a street
+        -- girl joins as no soldier).
+        if not alive(afar) and family.getmoney(f) < purse then
+          vx.cprint("FIRST AFARHIRED " .. math.floor(since) .. " " .. purse .. " " .. family.getmoney(f))
+          stage = "done"
         end
       end
     end

@@ -31,7 +31,8 @@ local distance = playerhelpers.distance
 local kSight = 18.0
 local kRecruitPrice = 800
 local kReserve = 0
-local kStrikeMen = 8
+local kStrikeMen = hints_strike or 8
+local kHires = hints_hires
 
 local function alive(c)
   if c == nil then
@@ -135,6 +136,10 @@ function hintsplayer()
   local shop, manager, talked = nil, nil, -1
   local have = 0
   local struck = false
+  local attacked = false
+  local hires = 0
+  local opened = false
+  local known = 0
   local last = -1
   while true do
     local step = rk.gettimestep()
@@ -144,6 +149,7 @@ function hintsplayer()
         f = playerhelpers.human()
         house = family.getownedbuildings(f)[0]
         homex, homey = character.getposition(family.getcapo(f))
+        known = count(family.getsoldiers(f))
         vx.cprint("HINTS START " .. step)
       end
       local capo = family.getcapo(f)
@@ -158,6 +164,7 @@ function hintsplayer()
       local now = held(f)
       if now ~= have then
         have = now
+        opened = opened or have > 0
         vx.cprint("HINTS HELD " .. step .. " " .. have)
       end
 
@@ -168,6 +175,17 @@ function hintsplayer()
           watchers[#watchers + 1] = m
         end
         local enemies = seen(f, watchers)
+        if #enemies > 0 and not attacked then
+          attacked = true
+          local near = 0
+          for _, e in ipairs(enemies) do
+            local ex, ey = character.getposition(e)
+            if distance(ex, ey, homex, homey) < kSight then
+              near = near + 1
+            end
+          end
+          vx.cprint("HINTS ATTACKED " .. step .. " " .. #enemies .. " " .. near)
+        end
         if #enemies > 0 then
           for _, m in ipairs(mine) do
             charactercmd.characterclick(f, m, enemies[1], false)
@@ -200,8 +218,20 @@ function hintsplayer()
         vx.cprint("HINTS REGROUP " .. step)
       end
 
+      -- A hire comes with the click beside the man, or when the boss
+      -- reaches him after a click from afar.
+      local soldiers = count(family.getsoldiers(f))
+      if soldiers > known and stage == "hire" then
+        hires = hires + soldiers - known
+        vx.cprint("HINTS HIRED " .. step .. " " .. #men(f, capo))
+      end
+      known = soldiers
+
       if stage == "hire" then
-        if money < kRecruitPrice + kReserve or #mine >= kStrikeMen + 1 then
+        if kHires ~= nil and not opened and hires >= kHires then
+          -- Hired all he means to before his first shop.
+          stage = "shop"
+        elseif money < kRecruitPrice + kReserve or #mine >= kStrikeMen + 1 then
           stage = "shop"
         elseif step % 20 == 0 then
           local recruit = nil
@@ -209,11 +239,7 @@ function hintsplayer()
             recruit = playerhelpers.tableprospects(house)[1]
           end
           if recruit ~= nil then
-            local before = count(family.getsoldiers(f))
             charactercmd.characterclick(f, capo, recruit, false)
-            if count(family.getsoldiers(f)) > before then
-              vx.cprint("HINTS HIRED " .. step .. " " .. #mine + 1)
-            end
           end
         end
       elseif stage == "shop" then

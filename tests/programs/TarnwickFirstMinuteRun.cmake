@@ -4,7 +4,8 @@
 # tests/programs/FirstMinute.lua, which gives the capo a player's orders once
 # the pre-simulation is over. Within 60 s of game time after it the capo
 # must have hired a recruit at the safehouse's table and extorted (or taken
-# over) the nearest free shop.
+# over) the nearest free shop; then, with one right-click sent from the shop
+# on a recruit at home, he must walk back and hire him.
 #
 # cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -DSCRIPT=<FirstMinute.lua>
 #       -P TarnwickFirstMinuteRun.cmake
@@ -35,8 +36,8 @@ file(WRITE ${game}/data/lua/probe/firstminute.lua
 string(REPLACE "[Logic]\n" "[Logic]\nWorldScript=data/lua/probe/firstminute.lua\n" ini "${ini}")
 set(copy data/maps/samplecity/samplecity_firstminute.ini)
 file(WRITE ${game}/${copy} "${ini}")
-# 60 s of game time and a little more.
-set(steps 1000)
+# 60 s of game time for the first business, and the walk home after it.
+set(steps 1700)
 if(STEPS)
   set(steps ${STEPS})
 endif()
@@ -80,5 +81,20 @@ string(REPLACE " " ";" words "${business}")
 list(GET words 2 seconds)
 if(seconds GREATER 60)
   message(FATAL_ERROR "the first business took ${seconds} s of game time, more than a minute:\n${shown}")
+endif()
+# The right-click from the shop came from beyond the reach of a hire on the
+# spot, and the capo hired the man when he got home.
+string(REGEX MATCH "FIRST FROMAFAR [0-9]+ [0-9]+" afar "${log}")
+if(afar STREQUAL "")
+  message(FATAL_ERROR "no recruit waited at home to be clicked from the shop:\n${shown}")
+endif()
+string(REPLACE " " ";" words "${afar}")
+list(GET words 3 away)
+if(away LESS 11)
+  message(FATAL_ERROR "the capo stood ${away} from the recruit when he clicked, near enough to hire there:\n${shown}")
+endif()
+string(REGEX MATCH "FIRST AFARHIRED [0-9]+ [0-9]+ [0-9]+" afarhired "${log}")
+if(afarhired STREQUAL "")
+  message(FATAL_ERROR "one right-click from afar hired nobody:\n${shown}\n${log}")
 endif()
 file(REMOVE_RECURSE ${WORK})

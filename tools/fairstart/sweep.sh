@@ -20,6 +20,8 @@
 #   <map> <level> <seed> <steps> <won|lost|undecided> <step> <game time in s>
 #   [by <type of the last to hit him> <its family>]
 # with, per map and level, how many games the player won.
+# FAIRSTART_HIRES=2 plays him as a new player who hires two men, then takes
+# his first shop with them and his boss, and goes on as the hints say.
 set -euo pipefail
 build=$(cd "${1:?build dir}" && pwd)
 seeds=${2:-10}
@@ -61,7 +63,11 @@ one() {
   local minutes; minutes=$(bar_minutes "$level")
   if [ "${FAIRSTART_PLAYER:-}" = hints ]; then
     cp "$source_dir/tests/programs/PlayerHelpers.lua" "$source_dir/tests/programs/HintsPlayer.lua" "$dir/"
-    printf 'hints_presim = %s\nvx.include("PlayerHelpers.lua")\nvx.include("HintsPlayer.lua")\nhintsplayer()\n' \
+    local style=""
+    if [ -n "${FAIRSTART_HIRES:-}" ]; then
+      style="hints_hires = ${FAIRSTART_HIRES}\n"
+    fi
+    printf "hints_presim = %s\n${style}vx.include(\"PlayerHelpers.lua\")\nvx.include(\"HintsPlayer.lua\")\nhintsplayer()\n" \
       "$presim" > "$dir/hints.lua"
     sed -i 's|^\[Logic\]|[Logic]\nWorldScript=hints.lua|' "$dir/city.ini"
   fi

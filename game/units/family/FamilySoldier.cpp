@@ -29,6 +29,11 @@ const int kHeadlineFamilyDeath = 73;
 const int kHeadlinePriority = 10;
 const int kHeadlineDuration = 10000;
 const float kRevenueReach = 2.0f;
+const int kLocaleMessages = 3;
+// How far from where the unit walks the man may step before it sets out
+// after him again, and how often it does so before it gives up.
+const float kHireFollowDistance = 2.0f;
+const int kHireWalks = 4;
 
 // The building a prospect waits in to be recruited; -1 for none.
 int RecruitBuildingOf(const Character* prospect)
@@ -103,6 +108,68 @@ bool FamilySoldier::CanRecruit(Character* prospect)
     return here->GetOwner() == mpFamily || here->GetExtortioner() == mpFamily;
 }
 
+bool FamilySoldier::CanHireFromAfar(Character* prospect)
+{
+    if (prospect == nullptr || prospect->GetHitPoints() <= 0 || prospect->GetType() != PROSPECT ||
+        mpFamily == nullptr || RecruitBuildingOf(prospect) < 0 || gMap == nullptr)
+        return false;
+    MapElement* there = gMap->GetElement(prospect->GetPos());
+    Building* building = there != nullptr ? there->mBuilding : nullptr;
+    return building != nullptr && (building->GetOwner() == mpFamily || building->GetExtortioner() == mpFamily);
+}
+
+void FamilySoldier::WalkToHire(Character* prospect)
+{
+    mHireProspectID = prospect->GetID();
+    mHireWalkTarget = prospect->GetPos();
+    ++mHireWalks;
+    MoveTo(mHireWalkTarget.x, mHireWalkTarget.y, mbRunWhileExecutingCommand, false, kSearchPavementAndRoad, 1.0f,
+           false);
+}
+
+void FamilySoldier::GiveUpHire(const char* message)
+{
+    mHireProspectID = -1;
+    mHireWalks = 0;
+    if (mpFamily != nullptr && mpFamily->IsLocalFamily())
+        UnitNotices::AddMessage(LocaleTable::Get().GetText(message, kLocaleMessages));
+}
+
+void FamilySoldier::UpdateHire()
+{
+    if (mHireProspectID < 0)
+    {
+        mHireWalks = 0;
+        return;
+    }
+    Character* target = FromID(mHireProspectID);
+    Prospect* prospect = target != nullptr && target->GetType() == PROSPECT ? dynamic_cast<Prospect*>(target) : nullptr;
+    if (prospect == nullptr || !CanHireFromAfar(prospect))
+    {
+        // He was hired by another, left the table or the building changed hands.
+        GiveUpHire("He's no longer for hire!");
+        return;
+    }
+    if (CanRecruit(prospect))
+    {
+        mHireProspectID = -1;
+        mHireWalks = 0;
+        mLocomotion->Stop();
+        HireProspect(prospect);
+        return;
+    }
+    if (mLocomotion->IsStopped() || prospect->GetPos().Dist(mHireWalkTarget) > kHireFollowDistance)
+    {
+        if (mHireWalks >= kHireWalks)
+        {
+            mLocomotion->Stop();
+            GiveUpHire("Can't get to him to hire him!");
+            return;
+        }
+        WalkToHire(prospect);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Per step
 
@@ -112,6 +179,7 @@ void FamilySoldier::Think()
     if (mpFamily != nullptr && CanBePromoted())
         mpFamily->PromoteToRank(this);
     UpdateTakeOver();
+    UpdateHire();
     UpdateWedding();
     UpdateTaxCollector();
     CollectRevenue();

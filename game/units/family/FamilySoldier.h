@@ -66,6 +66,12 @@ public:
     bool CanTalkToChiefOfPolice(ChiefOfPolice* chief, bool* outOfReach = nullptr);
     bool CanTalkToStoreManager(NPCStoreManager* manager, bool* outOfReach = nullptr);
     bool CanTalkToProspect(Prospect* prospect, bool* outOfReach = nullptr);
+    // A man waiting at a table of a building the family holds or extorts,
+    // whom this unit does not yet stand beside: a right click on him walks
+    // the unit over, and the hire follows on arrival.
+    bool CanHireFromAfar(Character* prospect);
+    // The man this unit walks to hire; -1 for none.
+    int GetHireProspectID() const { return mHireProspectID; }
 
     void EndMating();
     int GetMateState() const { return miMateState; }
@@ -92,6 +98,7 @@ protected:
 
     void UpdateMating();
     void UpdateTakeOver();
+    void UpdateHire();
     void UpdateWedding();
     void UpdateTaxCollector();
     void CollectRevenue();
@@ -118,6 +125,9 @@ private:
     bool TalkToStoreManager(NPCStoreManager* manager);
     bool TalkToProspect(Prospect* prospect);
     bool Recruit(Command& command, Character* target);
+    bool HireProspect(Prospect* prospect);
+    void WalkToHire(Character* prospect);
+    void GiveUpHire(const char* message);
     bool BuildingOrder(Command& command, int opcode);
     bool StoreManagerAnswer(Command& command);
     bool FallBackToSoldier(Command& command);
@@ -134,6 +144,10 @@ private:
     int mWeddingPriestID;
     std::string mAlliedBossScript;
     bool mTakeOverPending;
+    int mHireProspectID = -1;
+    // Where the unit walks to meet him, and how often it set out again after him.
+    VX::Vec2f mHireWalkTarget = VX::Vec2f(0.0f, 0.0f);
+    int mHireWalks = 0;
 };
 
 // The character when it is a family unit of the household kind, else null.

@@ -232,6 +232,8 @@ bool FamilySoldier::HandleCommand(Command& command)
     if (FortifyBusiness != nullptr && !mFortified)
         StopFortifying();
     mTakeOverPending = false;
+    mHireProspectID = -1;
+    mHireWalks = 0;
     mWillAttackCharacterID = -1;
     mWillAttackVehicleID = -1;
     mTalkToNPCBossState = -1;
@@ -463,9 +465,19 @@ bool FamilySoldier::TalkToProspect(Prospect* prospect)
 
 bool FamilySoldier::Recruit(Command& command, Character* target)
 {
+    if (!CanRecruit(target) && CanHireFromAfar(target))
+    {
+        WalkToHire(target);
+        return true;
+    }
     Prospect* prospect = CanRecruit(target) ? dynamic_cast<Prospect*>(target) : nullptr;
     if (prospect == nullptr)
         return FallBackToSoldier(command);
+    return HireProspect(prospect);
+}
+
+bool FamilySoldier::HireProspect(Prospect* prospect)
+{
     const bool local = mpFamily->IsLocalFamily();
     const bool super = IsSuperUnitType(prospect->GetVisualType());
     if (!(super ? mpFamily->CanAddSuperUnit() : mpFamily->CanAddMember()))
@@ -638,7 +650,7 @@ bool FamilySoldier::ClassQueryCharacterCommand(Character* target, int defaultCom
             }
         }
         *command = kCursorRecruit;
-        if (CanRecruit(target))
+        if (CanRecruit(target) || CanHireFromAfar(target))
             return true;
         return Soldier::ClassQueryCharacterCommand(target, defaultCommand, command);
     }

@@ -24,6 +24,10 @@ struct Game
     const char* name;
     const char* map;
     int seed;
+    // The men the player hires before his first shop, as a new player who
+    // hires two and has his boss extort with them; 0 plays the hints as they
+    // stand.
+    int hires = 0;
 };
 
 // Steps of 64 ms: the maps' pre-simulation of 300 steps and 30 minutes.
@@ -31,12 +35,13 @@ const int kPresim = 300;
 const int kSteps = kPresim + 30 * 60000 / 64 + 1;
 
 // The map's copy plays the hints player as its world script.
-void UseHintsPlayer(const std::string& map)
+void UseHintsPlayer(const std::string& map, int hires)
 {
     const std::string programs = std::string(TARNWICK_SOURCE_DIR) + "/tests/programs/";
     for (const char* name : {"PlayerHelpers.lua", "HintsPlayer.lua"})
         TestSupport::WriteFile(name, TestSupport::ReadFile(programs + name));
-    TestSupport::WriteFile("hints.lua", "hints_presim = " + std::to_string(kPresim) +
+    const std::string style = hires > 0 ? "\nhints_hires = " + std::to_string(hires) : std::string();
+    TestSupport::WriteFile("hints.lua", "hints_presim = " + std::to_string(kPresim) + style +
                                             "\nvx.include(\"PlayerHelpers.lua\")\nvx.include(\"HintsPlayer.lua\")\n"
                                             "hintsplayer()\n");
     std::string ini = TestSupport::ReadFile(std::string(TARNWICK_GAME_DIR) + "/" + map);
@@ -57,7 +62,7 @@ TEST_P(HintsPlayerSessionTest, APlayerWhoFollowsTheHintsBeatsTheWeakestComputer)
     const Game& game = GetParam();
     TestSupport::TempFolder folder(std::string("hints_player_") + game.name);
     SessionTest::PrepareCityFolder();
-    ASSERT_NO_FATAL_FAILURE(UseHintsPlayer(game.map));
+    ASSERT_NO_FATAL_FAILURE(UseHintsPlayer(game.map, game.hires));
     const std::string city = " map=city.ini ai people armed";
     const SessionTest::PeerRun run =
         SessionTest::RunPeers({"host " + std::to_string(kSteps) + " 0 computers=1 levels=1 record=hints.rec seed=" +
@@ -105,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(Maps, HintsPlayerSessionTest,
                                          Game{"quayside_6", "data/maps/quayside/quayside.ini", 6},
                                          Game{"quayside_7", "data/maps/quayside/quayside.ini", 7},
                                          Game{"samplecity_2", "data/maps/samplecity/samplecity.ini", 2},
-                                         Game{"twinwards_5", "data/maps/eightcity/twinwards.ini", 5}),
+                                         Game{"twinwards_5", "data/maps/eightcity/twinwards.ini", 5},
+                                         // As the new players played: two men hired, the boss
+                                         // extorting the first shop with them.
+                                         Game{"quayside_cold_2", "data/maps/quayside/quayside.ini", 2, 2}),
                          [](const testing::TestParamInfo<Game>& info) { return std::string(info.param.name); });
 } // namespace

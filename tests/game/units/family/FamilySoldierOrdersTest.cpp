@@ -487,3 +487,121 @@ TEST_F(FamilySoldierOrdersTest, ABuildingOrderOutsideTheBuildingsIsRefused)
     EXPECT_TRUE(capo->DispatchCommand(business));
 }
 } // namespace
+
+namespace
+{
+// Reaches what a civilian keeps of his state and his will to stand still.
+struct StateOf : Civilian
+{
+    using Character::State;
+    using Civilian::mIdleProbability;
+};
+
+// A prospect who waits idle at a table of the building to be recruited, as
+// his saved record brings him back (his place at the table, then the favour
+// he asks: none).
+Prospect* SeatedProspect(Character* made, int table)
+{
+    Prospect* prospect = static_cast<Prospect*>(made);
+    const VX::Vec2f at = prospect->GetPos();
+    Archive out;
+    out << table << false << int(Prospect::FS_INACTIVE) << int(-1) << int(-1) << false << static_cast<unsigned int>(0)
+        << int(0);
+    Civilian plain(CIVILIAN_MALE);
+    plain.Serialize(out);
+    Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
+    prospect->DeSerialize(in);
+    prospect->SetPos(at.x, at.y);
+    prospect->*(&StateOf::State) = ECharacterState::IDLING;
+    prospect->*(&StateOf::mIdleProbability) = 2.0f;
+    return prospect;
+}
+
+// One right click on a man waiting at the table of a shop the family holds,
+// from the street: the capo sets out to him and hires him on arrival. The
+// man leaving the table, another order, a way the capo cannot walk (this
+// test's shop has no walk map: he is put beside the man to arrive) or a shop
+// that is not the family's ends it without a hire.
+TEST_F(FamilySoldierOrdersTest, OneRightClickFromAfarWalksOverAndHires)
+{
+    enum Then
+    {
+        NOTHING,
+        HE_ARRIVES,
+        HE_LEAVES_THE_TABLE,
+        ANOTHER_ORDER
+    };
+    struct Case
+    {
+        const char* what;
+        bool held;
+        Then then;
+        bool offered;
+        bool hired;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"held shop, the capo arrives", true, HE_ARRIVES, true, true, nullptr},
+        {"held shop, no way in", true, NOTHING, true, false, "Can't get to him to hire him!"},
+        {"held shop, he leaves the table", true, HE_LEAVES_THE_TABLE, true, false, "He's no longer for hire!"},
+        {"held shop, the capo is sent elsewhere", true, ANOTHER_ORDER, true, false, nullptr},
+        {"a shop of nobody's", false, NOTHING, false, false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewGame(WorldTestSupport::PlainMap());
+        if (c.held)
+            mShop->SetOwner(&gFamilies[0]);
+        gFamilies[0].mSavings = 100000;
+        const VX::Vec2f street = At(mShop, 5.0f, -3.0f);
+        ASSERT_EQ(BuildingAt(street), nullptr);
+        FamilySoldier* capo = Capo(0, street);
+        Prospect* prospect = SeatedProspect(AddProspect(GUNMAN, At(mShop, 4.0f)), mShop->GetId());
+        Play(1);
+        ASSERT_EQ(prospect->GetRecruitBuildingID(), mShop->GetId()) << "he waits at the shop's table";
+        const int id = prospect->GetID();
+        ASSERT_FALSE(capo->CanRecruit(prospect)) << "the capo is not beside him";
+
+        int cursor = -1;
+        EXPECT_EQ(capo->QueryCharacterCommand(prospect, 1, &cursor) && cursor == FamilySoldier::kCursorRecruit,
+                  c.offered);
+        UnitNotices::Clear();
+        Command click = Order({1, 0, id});
+        capo->DispatchCommand(click);
+        EXPECT_EQ(capo->GetHireProspectID() == id, c.offered);
+        if (c.then == HE_ARRIVES)
+        {
+            Play(2);
+            capo->SetPos(At(mShop, 2.0f).x, At(mShop, 2.0f).y);
+        }
+        if (c.then == HE_LEAVES_THE_TABLE)
+        {
+            Play(2);
+            SeatedProspect(prospect, -1);
+        }
+        if (c.then == ANOTHER_ORDER)
+        {
+            Play(2);
+            Command walk;
+            walk.mPayload.WriteInt(FamilySoldier::ORDER_MOVE);
+            walk.mPayload.WriteInt(0);
+            walk.mPayload.WriteFloat(street.x);
+            walk.mPayload.WriteFloat(street.y);
+            walk.mPayload.SetReadPos(0);
+            capo->DispatchCommand(walk);
+            EXPECT_EQ(capo->GetHireProspectID(), -1);
+        }
+        const int money = gFamilies[0].mSavings;
+        PlayUntil([id] { return Character::FromID(id) == nullptr; }, 600);
+        EXPECT_EQ(Character::FromID(id) == nullptr, c.hired) << "the prospect leaves play when he joins";
+        EXPECT_EQ(gFamilies[0].mSavings < money, c.hired);
+        EXPECT_EQ(capo->GetHireProspectID(), -1);
+        const std::vector<std::string> messages = UnitNotices::GetMessages();
+        if (c.message != nullptr)
+        {
+            EXPECT_NE(std::find(messages.begin(), messages.end(), c.message), messages.end());
+        }
+    }
+}
+} // namespace

@@ -7,13 +7,18 @@
 // to whatever stands at the city's edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/System.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RtsCamera.h"
+#include "game/families/Building.h"
+#include "game/map/helpers/TilePickResult.h"
 #include "game/map/logic/Map.h"
+#include "game/players/ContextActionTable.h"
+#include "game/players/LocalPlayer.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/FramePng.h"
@@ -89,6 +94,71 @@ void LookAtEachCorner(MenuDriver& driver, int width, int height, std::vector<Loo
     driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
 }
 
+// One of the city's businesses as the player meets it at the start: what the
+// help line says of it under the pointer and how bright it is drawn.
+struct Named
+{
+    std::string help;
+    bool onScreen = false;
+    int brightness = 0;
+};
+
+void LookAtEachBusiness(MenuDriver& driver, std::vector<Named>& named)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    driver.Do("the window at 1024x768", []() {
+        gRenderer->SetDisplayMode(1, 1024, 768, 0);
+        gRootContainer->UpdateSize();
+    });
+    OpenTheLobby(driver);
+    driver.ClickUntil(
+        "the Quayside in the map pane",
+        []() -> VX::Widget* { return gMapSelect != nullptr ? gMapSelect->GetNextArrow() : nullptr; },
+        []() {
+            return gMapSelect != nullptr && gMapSelect->GetCurrentMap() >= 0 &&
+                   gMapSelect->GetMaps()[size_t(gMapSelect->GetCurrentMap())].mName == "Quayside";
+        });
+    driver.WaitFor("the lobby ready again", LobbyShown);
+    ClickStart(driver);
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    driver.Hover("the middle of the city", []() -> VX::Widget* { return gWorldInputOverlay; });
+    // Every building of the small city; the ones without a business say nothing.
+    named.resize(16);
+    for (size_t k = 0; k < named.size(); ++k)
+    {
+        driver.Do("the view on building " + std::to_string(k), [k]() {
+            if (k < gBuildings.size())
+            {
+                const VX::Vec2i root = gBuildings[k]->GetRootTile();
+                gRtsCamera->LookAt(VX::Vec3f(5.0f * float(root.x) + 2.5f, 1.0f, 5.0f * float(root.y) + 2.5f));
+            }
+        });
+        driver.WaitFor("ten frames for the view to settle", [frames = 0]() mutable { return ++frames > 10; });
+        driver.Do("what the help line and the screen show of it", [k, &named]() {
+            if (k >= gBuildings.size() || gBuildings[k]->GetBusiness() == nullptr)
+                return;
+            Named& one = named[k];
+            TilePickResult pick;
+            pick.mBuildingFront.mBusiness = gBuildings[k]->GetBusiness();
+            one.help = HelpLineText(-1, &pick, gHumanPlayer != nullptr ? gHumanPlayer->GetFamily() : nullptr);
+            const VX::Vec2i root = gBuildings[k]->GetRootTile();
+            int x = 0, y = 0;
+            one.onScreen = ScreenPointOf(VX::Vec3f(5.0f * float(root.x) + 2.5f, 2.0f, 5.0f * float(root.y) + 2.5f),
+                                         &x, &y);
+            int w = 0, h = 0;
+            const std::vector<unsigned char> rgba = ReadFrame(&w, &h);
+            // The brightest of the pixels around the point: a wall or a roof,
+            // dimmed by the fog where nobody watches it, or the fog's black.
+            for (int dy = -6; dy <= 6; ++dy)
+                for (int dx = -6; dx <= 6; ++dx)
+                    if (const unsigned char* p = PixelAt(rgba, w, h, x + dx, y + dy))
+                        one.brightness = std::max(one.brightness, int(p[0]) + int(p[1]) + int(p[2]));
+        });
+    }
+    driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+}
+
 class CityViewRunTest : public RunFixture
 {
 protected:
@@ -111,4 +181,35 @@ TEST_F(CityViewRunTest, EachCornerOfTheQuaysideCanBeScrolledIntoView)
         for (const Look& look : looks)
             EXPECT_TRUE(look.shown) << look.what << ": nearest pixel " << look.x << "," << look.y;
     }
+}
+
+// At the start most of the city still lies in the unexplored dark: the help
+// line names a business only where the screen draws it, and names the ones
+// the family has seen.
+TEST_F(CityViewRunTest, TheHelpLineNamesOnlyBuildingsThePlayerCanSee)
+{
+    std::vector<Named> named;
+    DrivenShell shell([&named](MenuDriver& driver) { LookAtEachBusiness(driver, named); }, 150.0);
+    const int code = Run("RendererOGL.so", shell);
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    int namedCount = 0, darkCount = 0;
+    for (size_t k = 0; k < named.size(); ++k)
+    {
+        const Named& one = named[k];
+        if (!one.onScreen)
+            continue;
+        SCOPED_TRACE("building " + std::to_string(k) + " \"" + one.help + "\"");
+        if (!one.help.empty())
+        {
+            ++namedCount;
+            EXPECT_GT(one.brightness, 30) << "named over the dark";
+        }
+        else if (one.brightness <= 30)
+            ++darkCount;
+    }
+    // Both kinds are met: the family's own street, and the dark beyond it.
+    EXPECT_GT(namedCount, 0);
+    EXPECT_GT(darkCount, 0);
 }

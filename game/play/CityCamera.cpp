@@ -1,6 +1,7 @@
 #include "game/play/CityCamera.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/IniFile.h"
 #include "engine/render/RtsCamera.h"
@@ -24,7 +25,7 @@ bool CityCameraBounds(float* minX, float* minZ, float* maxX, float* maxZ)
     return true;
 }
 
-void FitCameraToBounds(RtsCamera& camera, float minX, float minZ, float maxX, float maxZ)
+void FitCameraToBounds(RtsCamera& camera, float minX, float minZ, float maxX, float maxZ, const ViewInsets& insets)
 {
     int left = 0, top = 0, width = 0, height = 0;
     if (!VX::GetViewArea(&left, &top, &width, &height) && gRenderer != nullptr)
@@ -32,17 +33,22 @@ void FitCameraToBounds(RtsCamera& camera, float minX, float minZ, float maxX, fl
     if (width <= 0 || height <= 0)
         return;
 
-    // Where the middles of the screen's sides and lower edge, its two lower
-    // corners and a point a quarter down from the middle of its top meet the
-    // ground, measured from the point the limits hold. The top edge itself is
-    // left out: looking at a slant it reaches far towards the horizon, and
-    // holding it in would pin the camera to the city's middle; the strip
-    // above that point may show the dark past the city's far side.
+    // Where the middles of the view's sides and near line, its two near
+    // corners and the middle of its far line meet the ground, measured from
+    // the point the limits hold. The lines lie the insets in from the
+    // screen's edges. The top edge itself is left out: looking at a slant it
+    // reaches far towards the horizon, and holding it in would pin the camera
+    // to the city's middle; the strip above the far line may show the dark
+    // past the city's far side.
+    const int sideLeft = left + static_cast<int>(insets.side * static_cast<float>(width));
+    const int sideRight = left + width - 1 - static_cast<int>(insets.side * static_cast<float>(width));
+    const int farRow = top + static_cast<int>(insets.top * static_cast<float>(height));
+    const int nearRow = top + height - 1 - static_cast<int>(insets.bottom * static_cast<float>(height));
     const VX::Vec3f pivot = camera.GetPointAtHeight(1.0f);
     const VX::Vec3f eye = camera.mPosition;
-    const VX::Vec2i points[] = {{left + width / 2, top + height / 4},   {left, top + height / 2},
-                                {left + width - 1, top + height / 2}, {left, top + height - 1},
-                                {left + width - 1, top + height - 1}, {left + width / 2, top + height - 1}};
+    const VX::Vec2i points[] = {{left + width / 2, farRow},   {sideLeft, top + height / 2},
+                                {sideRight, top + height / 2}, {sideLeft, nearRow},
+                                {sideRight, nearRow},         {left + width / 2, nearRow}};
     float lowX = 0.0f, highX = 0.0f, lowZ = 0.0f, highZ = 0.0f;
     for (const VX::Vec2i& point : points)
     {
@@ -59,12 +65,18 @@ void FitCameraToBounds(RtsCamera& camera, float minX, float minZ, float maxX, fl
         highZ = std::max(highZ, z);
     }
 
+    // A view wider than the city along an axis cannot keep both its sides
+    // over the ground: it then goes from the place where its far side meets
+    // the city's near edge to the one where its near side meets the far edge,
+    // so each of the city's edges still comes onto the screen's edge and every
+    // corner of the city can be brought into view (the lower corners of a
+    // slanted view see less of the ground than its sides).
     float fitMinX = minX - lowX, fitMaxX = maxX - highX;
     float fitMinZ = minZ - lowZ, fitMaxZ = maxZ - highZ;
     if (fitMinX > fitMaxX)
-        fitMinX = fitMaxX = 0.5f * (fitMinX + fitMaxX);
+        std::swap(fitMinX, fitMaxX);
     if (fitMinZ > fitMaxZ)
-        fitMinZ = fitMaxZ = 0.5f * (fitMinZ + fitMaxZ);
+        std::swap(fitMinZ, fitMaxZ);
     camera.SetLimits(fitMinX, fitMinZ, fitMaxX, fitMaxZ);
     camera.Clamp(true);
 }
@@ -72,6 +84,12 @@ void FitCameraToBounds(RtsCamera& camera, float minX, float minZ, float maxX, fl
 void KeepCameraOverCity(RtsCamera& camera)
 {
     float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
+    // The HUD's columns stand along the screen's sides, its minimap and
+    // portrait at the top, its telephone and unit panel at the bottom.
+    ViewInsets hud;
+    hud.side = 0.14f;
+    hud.top = 0.42f;
+    hud.bottom = 0.24f;
     if (CityCameraBounds(&minX, &minZ, &maxX, &maxZ))
-        FitCameraToBounds(camera, minX, minZ, maxX, maxZ);
+        FitCameraToBounds(camera, minX, minZ, maxX, maxZ, hud);
 }

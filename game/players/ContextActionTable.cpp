@@ -6,7 +6,10 @@
 #include "game/core/LocaleTable.h"
 #include "game/families/Business.h"
 #include "game/families/BusinessNames.h"
+#include "game/families/Building.h"
+#include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/helpers/TilePicker.h"
+#include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 
@@ -154,6 +157,17 @@ std::string ContextActionTexts(int row)
     return Tooltip(action->mTextKey);
 }
 
+bool BuildingRevealed(const Building& building)
+{
+    const FogOfWarRenderObject* fog = gTileEngine != nullptr ? gTileEngine->mFog : nullptr;
+    if (fog == nullptr)
+        return true;
+    const VX::Vec2i& root = building.GetRootTile();
+    if (root.x < 0 || root.y < 0 || root.x >= gTileEngine->mWidth || root.y >= gTileEngine->mHeight)
+        return true;
+    return fog->GetTileState(root.x, root.y) == 3;
+}
+
 std::string HelpLineText(int row, const TilePickResult* pick, const Family* viewer)
 {
     const std::string action = ContextActionTexts(row);
@@ -170,8 +184,12 @@ std::string HelpLineText(int row, const TilePickResult* pick, const Family* view
             }
         }
     }
-    const std::string building =
-        BuildingHelpText(business != nullptr ? business->GetBuilding() : nullptr, viewer);
+    // A building still in the unexplored dark is drawn black, so the help
+    // line names none there: it names what the player can see.
+    const Building* shown = business != nullptr ? business->GetBuilding() : nullptr;
+    if (shown != nullptr && !BuildingRevealed(*shown))
+        shown = nullptr;
+    const std::string building = BuildingHelpText(shown, viewer);
     if (building.empty())
         return action;
     if (action.empty())

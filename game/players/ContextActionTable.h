@@ -52,9 +52,14 @@ std::string ContextActionTexts(int row);
 
 class Family;
 class TilePickResult;
+class Building;
 
 // The whole help line for the mouse's pick: the row's text and, when the pick
 // hit a building, the building's kind and who holds it as the viewer's
 // family sees it ("Talk | Pawn Shop - free to take"); either alone when the
 // other is empty.
 std::string HelpLineText(int row, const TilePickResult* pick, const Family* viewer);
+
+// Whether the local player's fog of war has revealed the building (always,
+// without a fog): the help line names only buildings the player can see.
+bool BuildingRevealed(const Building& building);

@@ -7,6 +7,7 @@
 // timestamp. It works headless: the catalog's models are uploaded to the null
 // renderer, in a work folder whose data/ is the game folder's.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/sim/World.h"
 #include "editor/VisibilityCalculator.h"
 #include "PngWriter.h"
 #include "tools/mapmaker/CityObjects.h"
@@ -87,6 +89,38 @@ public:
     {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(mEngine.mWidth) + static_cast<size_t>(x);
         return at < mRoads.size() && mRoads[at];
+    }
+
+    // What a building tile holds, for the lobby's picture: 0 street, then
+    // the kinds of CityBuilder::Kind.
+    int KindAt(int x, int y) const
+    {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(mEngine.mWidth) + static_cast<size_t>(x);
+        return at < mKinds.size() ? mKinds[at] : 0;
+    }
+
+    enum Kind
+    {
+        KIND_STREET = 0,
+        KIND_HOUSE,
+        KIND_SAFEHOUSE,
+        KIND_SHOP,
+        KIND_POLICE,
+        KIND_CHURCH,
+        KIND_BUSINESS
+    };
+
+    // The families' starting points in the order the families take them, as
+    // world x and z.
+    std::vector<std::pair<float, float>> StartPositions() const
+    {
+        std::vector<std::pair<float, float>> points;
+        HelperLayer* layer = mHelpers.FindLayer("StartingPosition");
+        if (layer != nullptr)
+            for (const HelperObject* helper : layer->GetObjects())
+                if (helper != nullptr)
+                    points.emplace_back(helper->mPosition.x, helper->mPosition.z);
+        return points;
     }
 
     bool Finish()
@@ -206,6 +240,27 @@ private:
                 else
                     tile->SetOwner(rootTile);
             }
+        const std::string& model = definition->mFileName;
+        const auto names = [&model](const char* word) { return model.find(word) != std::string::npos; };
+        int kind = KIND_BUSINESS;
+        if (names("safehouse"))
+            kind = KIND_SAFEHOUSE;
+        else if (names("residential"))
+            kind = KIND_HOUSE;
+        else if (names("shop"))
+            kind = KIND_SHOP;
+        else if (names("police"))
+            kind = KIND_POLICE;
+        else if (names("church"))
+            kind = KIND_CHURCH;
+        mKinds.resize(static_cast<size_t>(mEngine.mWidth) * static_cast<size_t>(mEngine.mHeight), KIND_STREET);
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+            {
+                VX::Vec2i p;
+                TileEngine::RotateOffset(p, root, rotation, VX::Vec2i(i, j));
+                mKinds[static_cast<size_t>(p.y) * static_cast<size_t>(mEngine.mWidth) + static_cast<size_t>(p.x)] = kind;
+            }
         rootTile->mHeightInFloors = floors;
         rootTile->mDefaultHeight = floors;
         rootTile->SetShopShape(definition->mShopShape > 0 ? definition->mShopShape : 0);
@@ -281,41 +336,112 @@ private:
     HelperManager& mHelpers;
     int mGround = -1;
     std::vector<bool> mRoads;
+    std::vector<int> mKinds;
 };
 
-// The city seen from above for the lobby's map pane, 256 x 128: roads dark,
-// pavement light, buildings in brick, every tile stretched over its share of
-// the picture, inside a thin brass frame.
+// The city seen from above for the lobby's map pane, 256 x 128, inside a thin
+// brass frame: the whole city at one scale for both directions, so a long
+// city reads long and a square one square, on dark ground beyond its edge;
+// roads dark, pavement light, buildings by kind (safehouses green, shops
+// brick, the police blue, the church stone, homes sand, other businesses
+// ochre), and every family's starting point as a numbered dot in its colour.
 bool WriteLobbyPicture(const TileEngine& engine, const CityBuilder& builder, const std::string& path)
 {
     const int width = 256;
     const int height = 128;
+    const int inner = 4;
+    if (engine.mWidth < 1 || engine.mHeight < 1)
+        return false;
+    // Pixels per tile in 1/16ths, the same both ways.
+    const int scale = std::max(1, std::min((width - 2 * inner) * 16 / engine.mWidth,
+                                           (height - 2 * inner) * 16 / engine.mHeight));
+    const int cityWidth = engine.mWidth * scale / 16;
+    const int cityHeight = engine.mHeight * scale / 16;
+    const int left = (width - cityWidth) / 2;
+    const int top = (height - cityHeight) / 2;
+    static const uint8_t kKindColours[][3] = {
+        {150, 150, 140}, // pavement
+        {196, 170, 120}, // homes
+        {70, 140, 70},   // safehouses
+        {150, 76, 50},   // shops
+        {60, 90, 170},   // police
+        {175, 175, 185}, // church
+        {200, 150, 40},  // other businesses
+    };
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    const auto put = [&pixels](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        uint8_t* out = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+        out[0] = r;
+        out[1] = g;
+        out[2] = b;
+        out[3] = 255;
+    };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            const int tx = x * engine.mWidth / width;
-            const int ty = y * engine.mHeight / height;
-            const Tile* tile = engine.mTiles[static_cast<size_t>(ty) * static_cast<size_t>(engine.mWidth) +
-                                             static_cast<size_t>(tx)];
-            uint8_t r = 150, g = 150, b = 140;
-            if (tile != nullptr && tile->mKind != 0)
+            uint8_t r = 28, g = 30, b = 34;
+            if (x >= left && y >= top && x < left + cityWidth && y < top + cityHeight)
             {
-                // Every building's tiles a shade apart, so blocks read as blocks.
-                const int shade = ((tx * 7 + ty * 3) % 3) * 12;
-                r = static_cast<uint8_t>(140 + shade);
-                g = static_cast<uint8_t>(70 + shade / 2);
-                b = 50;
+                const int tx = std::min(engine.mWidth - 1, (x - left) * 16 / scale);
+                const int ty = std::min(engine.mHeight - 1, (y - top) * 16 / scale);
+                const int kind = builder.KindAt(tx, ty);
+                if (kind != CityBuilder::KIND_STREET)
+                {
+                    // Every building's tiles a shade apart, so blocks read as blocks.
+                    const int shade = ((tx * 7 + ty * 3) % 3) * 10;
+                    const uint8_t* colour = kKindColours[kind];
+                    r = static_cast<uint8_t>(std::min(255, colour[0] + shade));
+                    g = static_cast<uint8_t>(std::min(255, colour[1] + shade));
+                    b = static_cast<uint8_t>(std::min(255, colour[2] + shade));
+                }
+                else if (builder.IsRoad(tx, ty))
+                    r = g = b = 55;
+                else
+                {
+                    r = kKindColours[0][0];
+                    g = kKindColours[0][1];
+                    b = kKindColours[0][2];
+                }
             }
-            else if (builder.IsRoad(tx, ty))
-                r = g = b = 55;
             const bool frame = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
-            uint8_t* out = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-            out[0] = frame ? 182 : r;
-            out[1] = frame ? 146 : g;
-            out[2] = frame ? 74 : b;
-            out[3] = 255;
+            if (frame)
+                put(x, y, 182, 146, 74);
+            else
+                put(x, y, r, g, b);
         }
+    // The starting points: a dot of the family's colour ringed in black with
+    // its number in white, digits from a 3 x 5 pattern drawn twice as large.
+    static const char* const kDigits[10] = {"111101101101111", "010110010010111", "111001111100111",
+                                            "111001111001111", "101101111001001", "111100111001111",
+                                            "111100111101111", "111001001001001", "111101111101111",
+                                            "111101111001111"};
+    const std::vector<std::pair<float, float>> starts = builder.StartPositions();
+    for (size_t k = 0; k < starts.size() && k < static_cast<size_t>(World::kNumStartPositions); ++k)
+    {
+        const int cx = left + static_cast<int>(starts[k].first / 5.0f * static_cast<float>(scale) / 16.0f);
+        const int cy = top + static_cast<int>(starts[k].second / 5.0f * static_cast<float>(scale) / 16.0f);
+        const int32_t colour = gFamilyColours[k];
+        const int radius = 8;
+        for (int dy = -radius - 1; dy <= radius + 1; ++dy)
+            for (int dx = -radius - 1; dx <= radius + 1; ++dx)
+            {
+                const int d = dx * dx + dy * dy;
+                if (d <= radius * radius)
+                    put(cx + dx, cy + dy, static_cast<uint8_t>((colour >> 16) & 255),
+                        static_cast<uint8_t>((colour >> 8) & 255), static_cast<uint8_t>(colour & 255));
+                else if (d <= (radius + 1) * (radius + 1) + 1)
+                    put(cx + dx, cy + dy, 0, 0, 0);
+            }
+        const char* digit = kDigits[(k + 1) % 10];
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 3; ++column)
+                if (digit[row * 3 + column] == '1')
+                    for (int sy = 0; sy < 2; ++sy)
+                        for (int sx = 0; sx < 2; ++sx)
+                            put(cx - 3 + column * 2 + sx, cy - 5 + row * 2 + sy, 255, 255, 255);
+    }
     return PngWriter::Write(path, width, height, pixels.data(), "mapmaker");
 }
 } // namespace

@@ -375,8 +375,9 @@ void GameSetupScreen::UpdateFromLobbyData(const LobbyRecord& record)
         kindList->SetOpenRows(5);
         kindList->SelectByValue(20 + level);
     }
-    else if (host && row != 0)
+    else if (host && row != 0 && !IsLocalSlot(row))
     {
+        // Never offered on the host's own row, wherever the session seats it.
         kindTexts.push_back("  " + Text("KICK PLAYER", kTextFrontEnd));
         kindList->AddItem(kindTexts.back(), 20);
         kindList->SetTextColor(kRed);
@@ -401,8 +402,8 @@ void GameSetupScreen::UpdateFromLobbyData(const LobbyRecord& record)
 
     const bool local = IsLocalSlot(row);
     const bool teamEnabled = inMap && (host || local) && !openNoComputer;
-    const bool kindEnabled = inMap && host && row != 0 && (autoAdd || !empty);
-    const bool heroEnabled = inMap && !openNoComputer && ((host && (row == 0 || empty)) || (!host && local));
+    const bool kindEnabled = inMap && host && row != 0 && !(local && !empty) && (autoAdd || !empty);
+    const bool heroEnabled = inMap && !openNoComputer && ((host && (row == 0 || local || empty)) || (!host && local));
     MenuButton* teamButton = MakeRowButton(mRowLeftImage, 15, x, y, -5, teamEnabled);
     MenuButton* kindButton = MakeRowButton(mRowCenterImage, 70, x + 15, y, -6, kindEnabled);
     MenuButton* heroButton = MakeRowButton(mRowRightImage, 23, x + 85, y, -5, heroEnabled);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Label.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/ImageRect.h"
@@ -21,6 +23,7 @@
 #include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBarButton.h"
+#include "ui/ingame/CharacterInfoPanel.h"
 #include "ui/ingame/ResourceBar.h"
 
 TelephonePortrait gTelephonePortrait;
@@ -50,6 +53,14 @@ int Width(VX::Texture* texture)
 int Height(VX::Texture* texture)
 {
     return texture != nullptr ? texture->GetHeight() : 128;
+}
+
+// The top of label k over the face: the last one 20 pixels and a line above
+// the info root's bottom, just over the face, each one before it a line
+// higher.
+int LineTop(int k)
+{
+    return TelephonePortrait::kInfoHeight - 20 - 16 * (TelephonePortrait::kLines - 1 - k);
 }
 } // namespace
 
@@ -97,11 +108,12 @@ void TelephonePortrait::Init()
         gRenderer->GetScreenSize(&screenWidth, &screenHeight);
     else if (gHudLayer != nullptr)
         gHudLayer->GetSize(&screenWidth, &screenHeight);
+    // From the screen's left edge to 20 pixels short of its right edge.
     mInfoRoot = new Container(gHudLayer, true);
-    mInfoRoot->SetSize(screenWidth, kInfoHeight);
+    mInfoRoot->SetSize(screenWidth - 20, kInfoHeight);
     mInfoRoot->SetColor(kClear);
     if (gHudLayer != nullptr)
-        gHudLayer->SetChildPosition(mInfoRoot, -20 - screenWidth, -Height(mFace) - kInfoHeight, 0);
+        gHudLayer->SetChildPosition(mInfoRoot, 0, -Height(mFace) - kInfoHeight, 0);
 
     // One label per line.
     for (int k = 0; k < kLines; ++k)
@@ -113,7 +125,7 @@ void TelephonePortrait::Init()
         line->SetAlignment(0);
         line->SetTextColor(kWhite);
         line->SetColor(kClear);
-        mInfoRoot->SetChildPosition(line, 0, 64 + 16 * k, 0);
+        mInfoRoot->SetChildPosition(line, 0, LineTop(k), 0);
         mLines[k] = line;
     }
 
@@ -189,34 +201,98 @@ void TelephonePortrait::Update()
     if (mInfoRoot == nullptr || !mInfoRoot->IsVisible() || mission == nullptr)
         return;
     const std::string* lines = mission->GetDescription();
+    // The root spans the screen as it is now, from its left edge to 20
+    // pixels short of its right edge, whatever size the window had when the
+    // face was made.
+    int screenWidth = 0, screenHeight = 0;
+    if (gHudLayer != nullptr)
+        gHudLayer->GetSize(&screenWidth, &screenHeight);
     int width = 0, height = 0;
     mInfoRoot->GetSize(&width, &height);
+    if (screenWidth > 40 && width != screenWidth - 20)
+    {
+        width = screenWidth - 20;
+        mInfoRoot->SetSize(width, kInfoHeight);
+    }
     int rootX = 0, rootY = 0;
     if (gHudLayer != nullptr)
         gHudLayer->GetChildPosition(mInfoRoot, &rootX, &rootY);
-    // The lines end at the root's right edge, or left of the resource bar's
-    // column where it comes down beside them, so that no counter lies under
-    // their words.
+    if (rootY < 0)
+        rootY += screenHeight;
+    // The lines end at the root's right edge and begin at its left one, or
+    // beside the HUD's panels where those come down beside them (the
+    // resource bar's column on the right, the unit panel on the left), so
+    // that no counter lies under their words.
+    const int top = rootY + LineTop(0), bottom = rootY + LineTop(kLines - 1) + 20;
+    int left = 0;
     int right = width;
-    Container* bar = ResourceBar::GetRoot();
-    if (bar != nullptr && bar->IsVisible() && gHudLayer != nullptr)
+    Container* beside[] = {ResourceBar::GetRoot(), gCharacterInfoPanel != nullptr ? gCharacterInfoPanel->GetRoot() : nullptr};
+    for (Container* panel : beside)
     {
-        int bx = 0, by = 0, bw = 0, bh = 0;
-        gHudLayer->GetChildPosition(bar, &bx, &by);
-        bar->GetSize(&bw, &bh);
-        const int top = rootY + 80, bottom = rootY + 80 + 16 * kLines + 4;
-        if (by < bottom && by + bh > top && bx - rootX < right)
-            right = bx - rootX - 6;
+        if (panel == nullptr || !panel->IsVisible() || gHudLayer == nullptr)
+            continue;
+        int px = 0, py = 0, pw = 0, ph = 0;
+        gHudLayer->GetChildPosition(panel, &px, &py);
+        panel->GetSize(&pw, &ph);
+        if (px < 0)
+            px += screenWidth;
+        if (py < 0)
+            py += screenHeight;
+        if (py >= bottom || py + ph <= top)
+            continue;
+        if (px + pw / 2 < screenWidth / 2)
+            left = std::max(left, px + pw - rootX + 6);
+        else
+            right = std::min(right, px - rootX - 6);
     }
+    // Each of the mission's lines wrapped at the words to the room between;
+    // the last lines are kept when there are more than the labels.
+    // Measured in the lines' own font, as they are drawn.
+    Font* font = mLines[0]->GetFont();
+    const auto widthOf = [font](const std::string& text) {
+        return font != nullptr ? static_cast<int>(font->GetTextWidth(text) + 0.99f) : 0;
+    };
+    const int room = std::max(40, right - left);
+    std::vector<std::string> wrapped;
+    for (int k = 0; k < 3; ++k)
+    {
+        if (lines[k].empty())
+            continue;
+        std::string line;
+        size_t at = 0;
+        while (at < lines[k].size())
+        {
+            size_t end = lines[k].find(' ', at);
+            if (end == std::string::npos)
+                end = lines[k].size();
+            const std::string word = lines[k].substr(at, end - at);
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && widthOf(longer) > room)
+            {
+                wrapped.push_back(line);
+                line = word;
+            }
+            else
+                line = longer;
+            at = end + 1;
+        }
+        if (!line.empty())
+            wrapped.push_back(line);
+    }
+    if (wrapped.size() > static_cast<size_t>(kLines))
+        wrapped.erase(wrapped.begin(), wrapped.end() - kLines);
+    // The text ends on the bottom label; the labels above it stay empty.
+    const size_t first = static_cast<size_t>(kLines) - wrapped.size();
     for (int k = 0; k < kLines; ++k)
     {
+        const std::string text = static_cast<size_t>(k) >= first ? wrapped[static_cast<size_t>(k) - first] : "";
         mLines[k]->SetTextColor(kGold);
-        mLines[k]->SetText(lines[k]);
+        mLines[k]->SetText(text);
         // Measured from the text itself: the label's size may still be the
         // last text's.
         int lineWidth = 0, lineHeight = 0;
         mLines[k]->GetTextSize(&lineWidth, &lineHeight);
         mLines[k]->SetSize(lineWidth, lineHeight);
-        mInfoRoot->SetChildPosition(mLines[k], std::max(0, right - lineWidth), 80 + 16 * k, 0);
+        mInfoRoot->SetChildPosition(mLines[k], std::max(left, right - lineWidth), LineTop(k), 0);
     }
 }

@@ -22,8 +22,10 @@ class Widget;
 class TelephonePortrait : public HudCorner
 {
 public:
-    static constexpr int kLines = 3;
-    static constexpr int kInfoHeight = 132;
+    // The mission's words over the face, wrapped to the room beside the
+    // HUD's panels; the last line stands where it always stood.
+    static constexpr int kLines = 9;
+    static constexpr int kInfoHeight = 180;
     static constexpr double kBlinkLength = 0.25;
 
     TelephonePortrait() = default;

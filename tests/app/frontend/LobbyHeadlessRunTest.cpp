@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
+#include "engine/render/BaseImage.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "app/GameMain.h"
@@ -34,6 +36,7 @@
 #include "tests/ui/frontend/DrivenShell.h"
 #include "tests/ui/frontend/WindowPointer.h"
 #include "ui/frontend/CampaignSelectScreen.h"
+#include "ui/lobby/MapSelect.h"
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/HallOfFameCombatPage.h"
 #include "ui/frontend/HallOfFameMenu.h"
@@ -343,6 +346,80 @@ TEST_F(LobbyHeadlessRun, AKeptEmptyRowLeavesThePlayerInTheFirstRow)
                                                      << StepsOf(*again.mDriver);
     EXPECT_EQ(std::string::npos, row0.find("CPU")) << row0;
     EXPECT_TRUE(row1Computer);
+}
+
+// Stepped through with the map pane's arrow, every shipped skirmish map shows
+// a picture of its own: as many numbered starting points in the families'
+// colours as the map seats families, and pictures that differ from one
+// another over a good part of their area.
+TEST_F(LobbyHeadlessRun, EverySkirmishMapShowsItsOwnPictureWithItsStartingPoints)
+{
+    struct Seen
+    {
+        std::string name;
+        int families = 0;
+        std::vector<uint32_t> pixels;
+        int markers = 0;
+    };
+    std::vector<Seen> seen;
+    // The skirmish list's maps, as the program folder ships them.
+    size_t count = 0;
+    std::ifstream list("data/maps/multiplayer.ini");
+    for (std::string line; std::getline(list, line);)
+        count += line.compare(0, 7, "MapFile") == 0 ? 1 : 0;
+    ASSERT_GE(count, 3u);
+    DrivenShell shell([&seen, count](MenuDriver& driver) {
+        OpenSinglePlayerItem(driver, "SKIRMISH");
+        driver.WaitFor("the lobby with its eight rows and the start on", LobbyShown);
+        for (size_t k = 0; k < count; ++k)
+        {
+            driver.WaitFor("map " + std::to_string(k) + " in the pane", [k]() {
+                return LobbyShown() && gMapSelect->GetCurrentMap() == static_cast<int>(k) &&
+                       gMapSelect->GetPicture() != nullptr && gMapSelect->GetPicture()->IsVisible();
+            });
+            driver.Do("read the picture", [&seen, k]() {
+                const MapSelect::MapRecord& record = gMapSelect->GetMaps()[k];
+                Seen one;
+                one.name = record.mName;
+                one.families = std::atoi(record.mFamilies.c_str());
+                int width = 0, height = 0;
+                int* pixels = nullptr;
+                if (BaseImage::LoadImage(record.mImage.c_str(), &width, &height, &pixels) && width == 256 &&
+                    height == 128)
+                    one.pixels.assign(reinterpret_cast<uint32_t*>(pixels),
+                                      reinterpret_cast<uint32_t*>(pixels) + 256 * 128);
+                std::free(pixels);
+                for (int family = 0; family < World::kNumStartPositions; ++family)
+                {
+                    const uint32_t colour = 0xFF000000u | static_cast<uint32_t>(gFamilyColours[family]);
+                    if (std::count(one.pixels.begin(), one.pixels.end(), colour) >= 40)
+                        ++one.markers;
+                }
+                seen.push_back(one);
+            });
+            if (k + 1 < count)
+                driver.Click("the next map", []() { return LobbyShown() ? gMapSelect->GetNextArrow() : nullptr; });
+        }
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+    }, kDeadline);
+    EXPECT_EQ(0, Run(shell));
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_EQ(count, seen.size());
+    for (const Seen& one : seen)
+    {
+        SCOPED_TRACE(one.name);
+        ASSERT_EQ(256u * 128u, one.pixels.size());
+        EXPECT_EQ(one.families, one.markers);
+    }
+    for (size_t a = 0; a < seen.size(); ++a)
+        for (size_t b = a + 1; b < seen.size(); ++b)
+        {
+            size_t differ = 0;
+            for (size_t i = 0; i < seen[a].pixels.size(); ++i)
+                differ += seen[a].pixels[i] != seen[b].pixels[i] ? 1 : 0;
+            EXPECT_GT(differ, seen[a].pixels.size() / 5) << seen[a].name << " and " << seen[b].name;
+        }
 }
 
 TEST_F(LobbyHeadlessRun, CampaignAcceptWithoutSavegamesPlaysTheFirstLevel)

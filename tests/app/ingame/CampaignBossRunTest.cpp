@@ -296,7 +296,7 @@ void FindTheBoss(MenuDriver& driver, Seen& seen, PointerSearch& search)
     driver.Click("the answer to them", []() { return gInformationDialog.GetButton(0); });
     driver.WaitFor("the boss's words answered", []() { return !gInformationDialog.IsVisible(); });
     driver.Do("read the face's lines", [&seen]() {
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < TelephonePortrait::kLines; ++k)
             seen.faceLines += Text(gTelephonePortrait.GetLine(k)) + "\n";
     });
     driver.WaitFor("three frames of the lines", [frames = 0]() mutable { return ++frames > 3; });
@@ -372,6 +372,30 @@ void FindTheBoss(MenuDriver& driver, Seen& seen, PointerSearch& search)
     driver.Do("count the click", [&seen]() { seen.talkClicks = 1; });
     TalkUntil(driver, "the boss's first job", BossText("SHOPS_1"), search, talkOffered, seen.talkClicks);
     driver.Do("note the job offered", [&seen]() { seen.jobOffered = true; });
+    // The job taken, its long errand stands over the face whole, wrapped
+    // clear of the unit panel and inside the screen at both sizes.
+    driver.Click("take the job", []() { return gInformationDialog.IsVisible() ? gInformationDialog.GetButton(0) : nullptr; });
+    driver.WaitFor("the job's words answered", []() { return !gInformationDialog.IsVisible(); });
+    for (const int size : {800, 1024})
+    {
+        driver.Do("the window at " + std::to_string(size) + " wide", [size]() {
+            gRenderer->SetDisplayMode(1, size, size * 3 / 4, 0);
+            gRootContainer->UpdateSize();
+        });
+        driver.WaitFor("ten frames at the size", [frames = 0]() mutable { return ++frames > 10; });
+        driver.Do("look at the job's lines", [&seen, size]() {
+            LookAtTheFaceLines(seen);
+            std::string joined;
+            for (int k = 0; k < TelephonePortrait::kLines; ++k)
+            {
+                const std::string line = Text(gTelephonePortrait.GetLine(k));
+                if (!line.empty())
+                    joined += (joined.empty() ? "" : " ") + line;
+            }
+            if (joined != BossText("SHOPS_1"))
+                seen.faceLineFaults.push_back("at " + std::to_string(size) + " the job reads '" + joined + "'");
+        });
+    }
     driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
 }
 
@@ -404,7 +428,7 @@ TEST_F(CampaignBossRunTest, ThePlayerFindsTheBossByWhatTheScreenSaysAndTalksToHi
     EXPECT_NE(std::string::npos, seen.faceTooltip.find("desk in your safehouse (press H")) << seen.faceTooltip;
     EXPECT_EQ(seen.bossHint, seen.firstHint);
     // The lines over the face read whole and clear at both sizes.
-    EXPECT_EQ(seen.faceLooks, 2);
+    EXPECT_EQ(seen.faceLooks, 4);
     for (const std::string& fault : seen.faceLineFaults)
         ADD_FAILURE() << fault;
     EXPECT_EQ(seen.bossObjective, seen.objective);

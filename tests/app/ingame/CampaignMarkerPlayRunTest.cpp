@@ -316,7 +316,7 @@ public:
             if (Distance(*capo, *manager) < 2.0f)
             {
                 std::string face;
-                for (int k = 0; k < 3; ++k)
+                for (int k = 0; k < TelephonePortrait::kLines; ++k)
                     if (const Label* line = gTelephonePortrait.GetLine(k))
                         face += line->GetText() + "\n";
                 mPlayed.faceAtShops.push_back(face);

@@ -87,6 +87,14 @@ struct Played
     // The step at which each of the boss's words was answered.
     std::vector<int> answeredAt;
     std::vector<std::string> texts;
+    // The objective the pause menu showed while each of the boss's words
+    // that end a mission stood on the screen, beside those words and the
+    // mission's own errand.
+    struct Objective
+    {
+        std::string words, shown, done, errand;
+    };
+    std::vector<Objective> objectives;
     bool lastSeen = false;
     int lastAt = -1;
     std::string banner;
@@ -186,6 +194,12 @@ void PlayTheLevel(MenuDriver& driver, const LevelPlay& level, Played& played)
             if (!DialogSays(BossText(level, words)))
                 return false;
             played.texts.push_back(gInformationDialog.GetMainText());
+            if (words.size() > 5 && words.compare(words.size() - 5, 5, "_DONE") == 0)
+                played.objectives.push_back({words,
+                                             gInGameLobby.GetObjectiveText() != nullptr
+                                                 ? gInGameLobby.GetObjectiveText()->GetText()
+                                                 : std::string(),
+                                             BossText(level, words), BossText(level, words.substr(0, words.size() - 5))});
             return true;
         });
         driver.Click("the answer to " + words, []() {
@@ -369,6 +383,19 @@ TEST_P(CampaignPlayRun, TheBossOffersEachMissionAndThePlayersOrdersCompleteIt)
     }
     for (const char* bad : {"Missionscript failed", "Lua runtime error", "out of sync", "FamilySetup(): Error"})
         EXPECT_EQ(std::string::npos, log.find(bad)) << bad;
+
+    // Once the boss says a mission is done, the objective says so too and
+    // sends the player back to him, instead of the mission's old errand.
+    for (const Played::Objective& seen : played.objectives)
+    {
+        SCOPED_TRACE(seen.words);
+        EXPECT_NE(seen.errand, seen.shown);
+        EXPECT_EQ(seen.done, seen.shown);
+    }
+    if (level.whole)
+    {
+        EXPECT_FALSE(played.objectives.empty());
+    }
 
     // Each business was taken after the mission that asked for it was
     // accepted, and before the boss said it was done.

@@ -81,16 +81,43 @@ TEST_F(CityCameraTest, PushedPastEachSideTheViewStopsAtTheGroundsEdge)
             }
 }
 
-// Zoomed out wider than the city, the view is held over the city's middle.
-TEST_F(CityCameraTest, AViewWiderThanTheCityIsHeldOverItsMiddle)
+// Zoomed out wider than the city, the view still moves from one side to the
+// other: pushed each way it stops where its far side meets the city's near
+// edge, so the city's edge comes onto the screen's edge on both sides, and
+// every corner of the city can be brought under the screen's middle row.
+TEST_F(CityCameraTest, AViewWiderThanTheCityStillReachesEachOfItsEdges)
 {
-    RtsCamera camera;
-    camera.Set(VX::Vec3f(0.0f, 22.0f, 0.0f), -kHalfPi, 0.8f, 0.0f, 0.78f);
-    camera.LookAt(VX::Vec3f(2.0f, 0.0f, 3.0f));
-    FitCameraToBounds(camera, 5.0f, 5.0f, 25.0f, 25.0f);
-    EXPECT_NEAR(camera.mLimitMinX, camera.mLimitMaxX, 1e-4f);
-    EXPECT_NEAR(camera.mLimitMinZ, camera.mLimitMaxZ, 1e-4f);
-    const VX::Vec3f pivot = camera.GetPointAtHeight(1.0f);
-    EXPECT_NEAR(pivot.x, camera.mLimitMinX, 1e-3f);
-    EXPECT_NEAR(pivot.z, camera.mLimitMinZ, 1e-3f);
+    const float minX = 5.0f, minZ = 5.0f, maxX = 25.0f, maxZ = 25.0f;
+    int width = 0, height = 0;
+    gRenderer->GetScreenSize(&width, &height);
+    struct Push
+    {
+        float x, z;
+        bool high; // pushed towards the far edges
+    };
+    const Push pushes[] = {{-500.0f, -500.0f, false}, {500.0f, 500.0f, true}};
+    float reached[2][2] = {};
+    for (int k = 0; k < 2; ++k)
+    {
+        const Push& push = pushes[k];
+        SCOPED_TRACE(::testing::Message() << "pushed to " << push.x << "," << push.z);
+        RtsCamera camera;
+        camera.Set(VX::Vec3f(0.0f, 22.0f, 0.0f), -kHalfPi, 0.8f, 0.0f, 0.78f);
+        camera.SetLimits(minX, minZ, maxX, maxZ);
+        camera.LookAt(VX::Vec3f(push.x, 0.0f, push.z));
+        FitCameraToBounds(camera, minX, minZ, maxX, maxZ);
+        EXPECT_LT(camera.mLimitMinX, camera.mLimitMaxX);
+        EXPECT_LT(camera.mLimitMinZ, camera.mLimitMaxZ);
+        // Turned a quarter, the screen's middle row runs along the city's z:
+        // it reaches across the whole city and into the dark on one side.
+        const VX::Vec3f left = GroundAt(camera, 0, height / 2);
+        const VX::Vec3f right = GroundAt(camera, width - 1, height / 2);
+        reached[k][0] = std::min(left.z, right.z);
+        reached[k][1] = std::max(left.z, right.z);
+    }
+    // Pushed low, the screen's high side sits on the city's far edge; pushed
+    // high, its low side on the near one; in between the view slides.
+    EXPECT_NEAR(reached[0][1], maxZ, 0.1f);
+    EXPECT_NEAR(reached[1][0], minZ, 0.1f);
+    EXPECT_LT(reached[0][0], reached[1][0]);
 }

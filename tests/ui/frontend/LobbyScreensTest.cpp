@@ -232,6 +232,33 @@ TEST_F(LobbyScreensTest, LobbyRecordsBecomeRowTextsColoursAndButtons)
     }
 }
 
+// Wherever the session seats the host, its own row offers no kick: the kind
+// button stays off and the hero is its to choose.
+TEST_F(LobbyScreensTest, TheHostsOwnRowOffersNoKickWhereverItSits)
+{
+    ASSERT_NE(nullptr, OpenSkirmish());
+    ASSERT_TRUE(gMapSelect->OnMapData("maps/four.ini"));
+    mGame->mLobbySlot = 2;
+    GameSetupScreen screen;
+    ASSERT_TRUE(screen.Init(true));
+    GameSetupScreen::LobbyRecord filler;
+    GameSetupScreen::LobbyRecord own;
+    own.mName = "Boss";
+    own.mBrother = 9;
+    own.mTeam = 2;
+    own.mHasMap = true;
+    screen.UpdateFromLobbyData(filler);
+    screen.UpdateFromLobbyData(filler);
+    screen.UpdateFromLobbyData(own);
+    const Row got = ReadRow(&screen, 2);
+    EXPECT_EQ("Boss", got.name);
+    EXPECT_FALSE(got.kindButton);
+    EXPECT_TRUE(got.heroButton);
+    EXPECT_EQ(0, screen.GetKindList(2)->GetItemCount());
+    screen.Destroy();
+    mGame->mLobbySlot = 0;
+}
+
 TEST_F(LobbyScreensTest, HostStartMakesComputersOfTheMapsFreeSlotsOnly)
 {
     struct Case

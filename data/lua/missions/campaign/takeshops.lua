@@ -148,10 +148,12 @@ local function nexttarget()
   return best
 end
 
+-- The objective the last mission left (go back to the boss) stands until
+-- the player has heard this one out; then it says where to go.
 mission.setdescription(own, bosstext(text), "", "")
-rk.setobjective(own, bosstext(text))
 mission.showokclosedialog(own, bosstext(text), "")
 waitforevent(own, "StartMission")
+rk.setobjective(own, bosstext(text))
 local marked = nil
 while held() < wanted do
   -- The marked shop stays marked until somebody takes it, so the marker does
@@ -174,7 +176,11 @@ end
 if marked ~= nil then
   mission.removebuildingmarker(own, marked)
 end
+-- The shop is taken: the objective sends the player back to the boss, or,
+-- on the level's last mission, the level ends with the boss's words.
 if last then
   rk.definewstag(key .. "_DONE")
+else
+  rk.setobjective(own, bosstext(text .. "_DONE"))
 end
 finishmission(own, bosstext(text .. "_DONE"))

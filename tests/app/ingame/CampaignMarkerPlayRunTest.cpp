@@ -1,5 +1,5 @@
-// The real program, headless, plays the first campaign level on Easy from
-// the campaign screen to its win, as a player who knows nothing of the map
+// The real program, headless, plays each campaign level on Easy from the
+// campaign screen to its win, as a player who knows nothing of the map
 // plays it: he acts only on what the screen shows him. The boss's words are
 // answered with a click on their button; at home the capo hires men at the
 // safehouse's table, as the boss and the hints say, and right-clicks the
@@ -84,6 +84,8 @@ struct Level
 
 const Level kLevels[] = {
     {0, "Quayside", "The quay pays the family. The Harbour Ward is next.", 900.0, true},
+    {1, "HarbourWard", "The Harbour Ward is the family's. The Twin Wards are waiting.", 1500.0, false},
+    {2, "TwinWards", "Both wards pay the family. The city is yours.", 1500.0, false},
 };
 
 // What the player did and saw.

@@ -1,4 +1,4 @@
--- The campaign's last conquest, the Twin Wards: three businesses and the city
+-- The campaign's last conquest, the Twin Wards: six businesses and the city
 -- is the family's, and the quayside's challenge opens.
 level_key = "TWINWARDS"
 level_id = 2

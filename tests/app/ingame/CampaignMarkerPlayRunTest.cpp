@@ -1,5 +1,5 @@
-// The real program, headless, plays the first campaign level on Easy from
-// the campaign screen to its win, as a player who knows nothing of the map
+// The real program, headless, plays each campaign level on Easy from the
+// campaign screen to its win, as a player who knows nothing of the map
 // plays it: he acts only on what the screen shows him. The boss's words are
 // answered with a click on their button; at home the capo hires men at the
 // safehouse's table, as the boss and the hints say, and right-clicks the
@@ -9,8 +9,8 @@
 // manager who refused and set his armed man on the capo is asked again once
 // the men have brought the armed man down. The orders are the ones a right
 // click sends, through the session. The level must be won within 30 minutes
-// of game time, the campaign screen must then offer the next level, and the
-// game's recording played back must agree with it on every step.
+// of game time, the campaign screen must then offer the next level and start
+// it, and the game's recording played back must agree with it on every step.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,10 +80,15 @@ struct Level
     // The game is recorded, and the recording replayed must agree with it on
     // every step.
     bool replayed;
+    // The next level is one of the campaign's conquests, started from the
+    // campaign screen after the win.
+    bool startsNext;
 };
 
 const Level kLevels[] = {
-    {0, "Quayside", "The quay pays the family. The Harbour Ward is next.", 900.0, true},
+    {0, "Quayside", "The quay pays the family. The Harbour Ward is next.", 900.0, true, true},
+    {1, "HarbourWard", "The Harbour Ward is the family's. The Twin Wards are waiting.", 1500.0, false, true},
+    {2, "TwinWards", "Both wards pay the family. The city is yours.", 1500.0, false, false},
 };
 
 // What the player did and saw.
@@ -102,6 +107,7 @@ struct Played
     bool completed = false;
     bool nextUnlocked = false;
     bool nextOffered = false;
+    bool nextStarted = false;
     // The men lost on the level, as the campaign screen counts them.
     long deaths = -1;
 };
@@ -504,6 +510,19 @@ void PlayTheLevel(MenuDriver& driver, const Level& level, Played& played, std::s
         played.nextOffered = Screen()->GetAcceptButton()->IsEnabled();
         return played.nextOffered || ++frames > 60;
     });
+    if (level.startsNext)
+    {
+        // The next level is started as the player starts it, and plays past
+        // its pre-simulation; its steps are no part of the level's lockstep.
+        driver.Do("stop noting the lockstep", []() { SkirmishRun::Current() = nullptr; });
+        driver.Click("the next level's accept",
+                     []() { return Screen() != nullptr ? Screen()->GetAcceptButton() : nullptr; });
+        driver.WaitFor("the next level past its pre-simulation", [&played]() {
+            played.nextStarted = g_pWorld != nullptr && g_pWorld->IsInitialized() && gGame != nullptr &&
+                                 !gGame->mStopped && gGameTime.GetStep() > gGame->mPreSimulationSteps + 5;
+            return played.nextStarted;
+        });
+    }
     driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
 }
 
@@ -596,6 +615,7 @@ TEST_P(CampaignMarkerPlayRun, APlayerWhoFollowsTheBossAndHisMarkerWinsTheLevelAn
     EXPECT_TRUE(played.completed);
     EXPECT_TRUE(played.nextUnlocked);
     EXPECT_TRUE(played.nextOffered);
+    EXPECT_EQ(level.startsNext, played.nextStarted);
     // A man the family lost on the level, which the screen told the player,
     // is among the level's deaths on the campaign screen.
     if (log.find("You've lost a") != std::string::npos)

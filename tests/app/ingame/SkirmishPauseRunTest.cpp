@@ -16,6 +16,7 @@
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
 #include "tests/app/ingame/SkirmishRun.h"
+#include "tests/support/TempFolder.h"
 #include "engine/ui/Label.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/MessageDialog.h"
@@ -297,7 +298,8 @@ TEST_F(SkirmishPauseRunTest, ACampaignLevelStandsBehindItsMenuAndItsRestartPlays
 
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
-                                                      << StepsOf(*shell.mDriver);
+                                                      << StepsOf(*shell.mDriver)
+                                                      << TestSupport::ReadFile("console.log");
     ASSERT_TRUE(shell.mDriver->IsFinished()) << StepsOf(*shell.mDriver);
     EXPECT_TRUE(seen.menuPaused);
     EXPECT_TRUE(seen.menuLabel);

@@ -1,4 +1,4 @@
--- The campaign's second level, the Harbour Ward: four businesses open the
+-- The campaign's second level, the Harbour Ward: three businesses open the
 -- Twin Wards and the silent killer.
 level_key = "HARBOUR"
 level_id = 1

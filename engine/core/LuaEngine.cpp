@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -297,7 +298,7 @@ const IntegerArguments kIntegerArguments[] = {
     {LUA_STRLIBNAME, "sub", 2, 3},   {LUA_STRLIBNAME, "byte", 2, 3},     {LUA_STRLIBNAME, "char", 1, 0},
     {LUA_STRLIBNAME, "find", 3, 3},  {LUA_STRLIBNAME, "match", 3, 3},    {LUA_STRLIBNAME, "gsub", 4, 4},
     {LUA_STRLIBNAME, "rep", 2, 2},   {LUA_TABLIBNAME, "concat", 3, 4},   {LUA_TABLIBNAME, "remove", 2, 2},
-    {LUA_MATHLIBNAME, "random", 1, 2}, {LUA_MATHLIBNAME, "randomseed", 1, 1}, {LUA_MATHLIBNAME, "ldexp", 2, 2},
+    {LUA_MATHLIBNAME, "randomseed", 1, 1}, {LUA_MATHLIBNAME, "ldexp", 2, 2},
     {nullptr, "select", 1, 1},       {nullptr, "tonumber", 2, 2},        {nullptr, "collectgarbage", 2, 2},
 };
 
@@ -343,6 +344,18 @@ int CheckedUnpack(lua_State* state)
         if (last - first + 1.0 > static_cast<double>(LUAI_MAXCSTACK))
             luaL_error(state, "too many results to unpack");
     }
+    return CallWrapped(state);
+}
+
+// math.random(m, n) counts the numbers between its ends in an int as
+// n - m + 1, which overflows for ends far apart.
+int CheckedRandom(lua_State* state)
+{
+    CheckIntegerArgument(state, 1, HoldsInt, "random");
+    CheckIntegerArgument(state, 2, HoldsInt, "random");
+    if (lua_gettop(state) >= 2 && lua_isnumber(state, 1) && lua_isnumber(state, 2) &&
+        std::trunc(lua_tonumber(state, 2)) - std::trunc(lua_tonumber(state, 1)) + 1.0 > 2147483647.0)
+        luaL_error(state, "bad argument #2 to 'random' (interval is too large)");
     return CallWrapped(state);
 }
 
@@ -449,6 +462,7 @@ void CheckIntegerArguments(lua_State* state)
     for (const IntegerArguments& arguments : kIntegerArguments)
         WrapIntegerArguments(state, arguments);
     WrapLibraryFunction(state, LUA_TABLIBNAME, "insert", CheckedInsert);
+    WrapLibraryFunction(state, LUA_MATHLIBNAME, "random", CheckedRandom);
     WrapLibraryFunction(state, LUA_STRLIBNAME, "format", CheckedFormat);
     const std::pair<const char*, lua_CFunction> globals[] = {
         {"unpack", CheckedUnpack}, {"getfenv", CheckedLevelCall}, {"setfenv", CheckedLevelCall}};

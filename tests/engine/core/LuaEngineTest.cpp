@@ -685,6 +685,7 @@ TEST_F(LuaEngineTest, NumbersNoIntegerHoldsAreRefusedWhereTheLibraryWantsAnInteg
         {"table.insert({}, -2^31 + 1, 'x')", "Script ran for too long without a vx.wait()"},
         {"table.remove({1}, -1e308)", "bad argument #2 to 'remove' (number has no integer representation)"},
         {"math.random(1, 2^63)", "bad argument #2 to 'random' (number has no integer representation)"},
+        {"math.random(-2^31, 2^31 - 1)", "bad argument #2 to 'random' (interval is too large)"},
         {"math.ldexp(1, 1e308)", "bad argument #2 to 'ldexp' (number has no integer representation)"},
         {"select(2^31, 'a')", "bad argument #1 to 'select' (number has no integer representation)"},
         {"unpack({}, 1, 1e308)", "bad argument #3 to 'unpack' (number has no integer representation)"},

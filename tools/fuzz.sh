@@ -54,6 +54,7 @@ spec() {
     fuzz_sample) echo 65536 sound/voice/gunman_yes1.ogg sound/ui/highlight.wav ;;
     fuzz_vxo) echo 16384 +models/figure +models/shop_front +models/crate ;;
     fuzz_vxanim) echo 16384 ~models/figure_walk ~models/figure_idle ;;
+    fuzz_mapsettings) echo 8192 text/tileengine/daylight.ini text/icmsimulator/multiplayer.ini ;;
     fuzz_ini) echo 8192 user_interface/fonts.ini maps/singleplayer.ini locale/settings.ini \
       maps/tileobjects/editor/editor_helperobjects.ini ;;
     fuzz_lfm) echo 65536 !models/crate !models/street ;;

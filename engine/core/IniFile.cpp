@@ -78,16 +78,34 @@ bool TrailerMatches(const std::string& bytes)
     return HasTrailerTag(bytes, at) && SignOf(bytes, at) == StoredSign(bytes, at + 4);
 }
 
-// Reads a whole data file through the file manager; false when it exists nowhere.
+// No settings file of the game comes near this; a larger one is read only
+// this far, so a file grown by someone or something costs no more memory.
+constexpr int kMaxFileSize = 4 * 1024 * 1024;
+
+// Reads a data file through the file manager, at most kMaxFileSize bytes of
+// it; false when it exists nowhere. A longer file is read up to its last
+// whole line within the bound, with a line said; what follows is left out
+// (and a trailing check value with it, so a signed file that long does not
+// pass as signed).
 bool ReadWholeFile(const std::string& name, std::string& bytes)
 {
     File* file = OpenFile(name, false);
     if (!file)
         return false;
-    bytes.resize(static_cast<size_t>(file->GetSize()));
-    int got = bytes.empty() ? 0 : file->Read(&bytes[0], file->GetSize());
-    bytes.resize(static_cast<size_t>(std::max(got, 0)));
+    const int size = file->GetSize();
+    const bool cut = size > kMaxFileSize;
+    const int wanted = std::clamp(size, 0, kMaxFileSize);
+    bytes.resize(static_cast<size_t>(wanted));
+    int got = bytes.empty() ? 0 : file->Read(&bytes[0], wanted);
+    bytes.resize(static_cast<size_t>(std::clamp(got, 0, wanted)));
     delete file;
+    if (cut)
+    {
+        const size_t lastLine = bytes.rfind('\n');
+        bytes.resize(lastLine == std::string::npos ? 0 : lastLine + 1);
+        System::CPrint("IniFile::Open(): '%s' is %d bytes long, beyond %d; only its first %zu bytes are read",
+                       name.c_str(), size, kMaxFileSize, bytes.size());
+    }
     return true;
 }
 

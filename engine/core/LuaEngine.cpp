@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
@@ -245,6 +248,237 @@ void BoundLibraryWork(lua_State* state)
     WrapLibraryFunction(state, LUA_STRLIBNAME, "gsub", BoundedGsub);
     WrapLibraryFunction(state, LUA_STRLIBNAME, "rep", BoundedRep);
     WrapLibraryFunction(state, LUA_TABLIBNAME, "sort", BoundedSort);
+}
+
+// The library turns the numbers a script passes as positions, counts and
+// characters into integers with a plain cast, which is undefined for NaN and
+// for numbers past the integer's range (and one past int's range wraps). So
+// every such argument is checked before the library sees it, and one that no
+// int holds is refused as a bad argument, the same on every machine.
+bool HoldsInt(lua_Number n)
+{
+    return n > -2147483649.0 && n < 2147483648.0;
+}
+
+bool HoldsLong(lua_Number n)
+{
+    return n >= -9223372036854775808.0 && n < 9223372036854775808.0;
+}
+
+bool HoldsUnsignedLong(lua_Number n)
+{
+    return n > -1.0 && n < 18446744073709551616.0;
+}
+
+// Anything but a number (or a text that reads as one) is left to the library,
+// which names what is wrong with it. A function called through the bounds of
+// library work has no name of its own on the stack, so it is named here.
+void CheckIntegerArgument(lua_State* state, int index, bool (*holds)(lua_Number), const char* name)
+{
+    if (index > lua_gettop(state) || !lua_isnumber(state, index) || holds(lua_tonumber(state, index)))
+        return;
+    static const char* const kNoInteger = "number has no integer representation";
+    lua_Debug called;
+    if (lua_getstack(state, 0, &called) && lua_getinfo(state, "n", &called) && called.name != nullptr)
+        luaL_argerror(state, index, kNoInteger);
+    luaL_error(state, "bad argument #%d to '%s' (%s)", index, name, kNoInteger);
+}
+
+// Which arguments of a library function are integers: first to last, or
+// every one from first on when last is 0.
+struct IntegerArguments
+{
+    const char* library; // null for the base library's globals
+    const char* name;
+    int first;
+    int last;
+};
+
+const IntegerArguments kIntegerArguments[] = {
+    {LUA_STRLIBNAME, "sub", 2, 3},   {LUA_STRLIBNAME, "byte", 2, 3},     {LUA_STRLIBNAME, "char", 1, 0},
+    {LUA_STRLIBNAME, "find", 3, 3},  {LUA_STRLIBNAME, "match", 3, 3},    {LUA_STRLIBNAME, "gsub", 4, 4},
+    {LUA_STRLIBNAME, "rep", 2, 2},   {LUA_TABLIBNAME, "concat", 3, 4},   {LUA_TABLIBNAME, "remove", 2, 2},
+    {LUA_MATHLIBNAME, "randomseed", 1, 1}, {LUA_MATHLIBNAME, "ldexp", 2, 2},
+    {nullptr, "select", 1, 1},       {nullptr, "tonumber", 2, 2},        {nullptr, "collectgarbage", 2, 2},
+};
+
+int CheckedIntegerCall(lua_State* state)
+{
+    const IntegerArguments* arguments =
+        static_cast<const IntegerArguments*>(lua_touserdata(state, lua_upvalueindex(2)));
+    const int last = arguments->last > 0 ? arguments->last : lua_gettop(state);
+    for (int index = arguments->first; index <= last; ++index)
+        CheckIntegerArgument(state, index, HoldsInt, arguments->name);
+    return CallWrapped(state);
+}
+
+// table.insert(t, pos, v) moves every element from pos up by one, as many
+// library steps as there are elements past pos: those are charged.
+int CheckedInsert(lua_State* state)
+{
+    if (lua_gettop(state) == 3 && lua_istable(state, 1))
+    {
+        CheckIntegerArgument(state, 2, HoldsInt, "insert");
+        if (lua_isnumber(state, 2))
+        {
+            const double end = static_cast<double>(lua_objlen(state, 1)) + 1.0;
+            const double position = lua_tonumber(state, 2);
+            if (position < end)
+                ChargeWork(state, end - position);
+        }
+    }
+    return CallWrapped(state);
+}
+
+// unpack(t, i, j) counts its results in an int as j - i + 1, which overflows
+// for far-apart ends; no stack holds more than a few thousand anyway.
+int CheckedUnpack(lua_State* state)
+{
+    CheckIntegerArgument(state, 2, HoldsInt, "unpack");
+    CheckIntegerArgument(state, 3, HoldsInt, "unpack");
+    if (lua_istable(state, 1))
+    {
+        const double first = lua_isnumber(state, 2) ? lua_tonumber(state, 2) : 1.0;
+        const double last =
+            lua_isnumber(state, 3) ? lua_tonumber(state, 3) : static_cast<double>(lua_objlen(state, 1));
+        if (last - first + 1.0 > static_cast<double>(LUAI_MAXCSTACK))
+            luaL_error(state, "too many results to unpack");
+    }
+    return CallWrapped(state);
+}
+
+// math.random(m, n) counts the numbers between its ends in an int as
+// n - m + 1, which overflows for ends far apart.
+int CheckedRandom(lua_State* state)
+{
+    CheckIntegerArgument(state, 1, HoldsInt, "random");
+    CheckIntegerArgument(state, 2, HoldsInt, "random");
+    if (lua_gettop(state) >= 2 && lua_isnumber(state, 1) && lua_isnumber(state, 2) &&
+        std::trunc(lua_tonumber(state, 2)) - std::trunc(lua_tonumber(state, 1)) + 1.0 > 2147483647.0)
+        luaL_error(state, "bad argument #2 to 'random' (interval is too large)");
+    return CallWrapped(state);
+}
+
+// string.format casts the argument of %c to an int, of %d and %i to a long and
+// of %o, %u, %x and %X to an unsigned long: each is checked against its type.
+int CheckedFormat(lua_State* state)
+{
+    size_t length = 0;
+    const char* format = lua_tolstring(state, 1, &length);
+    int argument = 1;
+    for (size_t i = 0; format != nullptr && i < length; ++i)
+    {
+        if (format[i] != '%')
+            continue;
+        if (++i < length && format[i] == '%')
+            continue;
+        ++argument;
+        while (i < length && std::strchr("-+ #0", format[i]) != nullptr)
+            ++i;
+        while (i < length && ((format[i] >= '0' && format[i] <= '9') || format[i] == '.'))
+            ++i;
+        if (i >= length)
+            break;
+        switch (format[i])
+        {
+        case 'c':
+            CheckIntegerArgument(state, argument, HoldsInt, "format");
+            break;
+        case 'd':
+        case 'i':
+            CheckIntegerArgument(state, argument, HoldsLong, "format");
+            break;
+        case 'o':
+        case 'u':
+        case 'x':
+        case 'X':
+            CheckIntegerArgument(state, argument, HoldsUnsignedLong, "format");
+            break;
+        default:
+            break;
+        }
+    }
+    return CallWrapped(state);
+}
+
+// error(message, level) adds where the level'th caller stands; in its own
+// words, so that its level 1 is still the script that calls it.
+int CheckedError(lua_State* state)
+{
+    CheckIntegerArgument(state, 2, HoldsInt, "error");
+    const int level = luaL_optint(state, 2, 1);
+    lua_settop(state, 1);
+    if (lua_isstring(state, 1) && level > 0)
+    {
+        luaL_where(state, level);
+        lua_pushvalue(state, 1);
+        lua_concat(state, 2);
+    }
+    return lua_error(state);
+}
+
+// getfenv(level) and setfenv(level, t) count levels from their caller: called
+// through this one, a level past 0 is one further away.
+int CheckedLevelCall(lua_State* state)
+{
+    CheckIntegerArgument(state, 1, HoldsInt, "getfenv");
+    if (lua_type(state, 1) == LUA_TNUMBER)
+    {
+        const lua_Number level = lua_tonumber(state, 1);
+        if (level >= 1 && level < 2147483647.0)
+        {
+            lua_pushnumber(state, level + 1);
+            lua_replace(state, 1);
+        }
+    }
+    return CallWrapped(state);
+}
+
+void WrapIntegerArguments(lua_State* state, const IntegerArguments& arguments)
+{
+    if (arguments.library != nullptr)
+        lua_getglobal(state, arguments.library);
+    else
+        lua_pushvalue(state, LUA_GLOBALSINDEX);
+    if (!lua_istable(state, -1))
+    {
+        lua_pop(state, 1);
+        return;
+    }
+    lua_getfield(state, -1, arguments.name);
+    if (lua_isnil(state, -1))
+    {
+        lua_pop(state, 2);
+        return;
+    }
+    lua_pushlightuserdata(state, const_cast<IntegerArguments*>(&arguments));
+    lua_pushcclosure(state, CheckedIntegerCall, 2);
+    lua_setfield(state, -2, arguments.name);
+    lua_pop(state, 1);
+}
+
+void CheckIntegerArguments(lua_State* state)
+{
+    for (const IntegerArguments& arguments : kIntegerArguments)
+        WrapIntegerArguments(state, arguments);
+    WrapLibraryFunction(state, LUA_TABLIBNAME, "insert", CheckedInsert);
+    WrapLibraryFunction(state, LUA_MATHLIBNAME, "random", CheckedRandom);
+    WrapLibraryFunction(state, LUA_STRLIBNAME, "format", CheckedFormat);
+    const std::pair<const char*, lua_CFunction> globals[] = {
+        {"unpack", CheckedUnpack}, {"getfenv", CheckedLevelCall}, {"setfenv", CheckedLevelCall}};
+    for (const auto& global : globals)
+    {
+        lua_getglobal(state, global.first);
+        if (lua_isnil(state, -1))
+        {
+            lua_pop(state, 1);
+            continue;
+        }
+        lua_pushcclosure(state, global.second, 1);
+        lua_setglobal(state, global.first);
+    }
+    lua_pushcfunction(state, CheckedError);
+    lua_setglobal(state, "error");
 }
 
 struct FileReader
@@ -655,6 +889,9 @@ int SetUpState(lua_State* state)
         lua_pushboolean(state, 1);
         lua_rawset(state, LUA_REGISTRYINDEX);
     }
+    // The checks of integer arguments sit inside the bounds of library
+    // work, which see the script's numbers first.
+    CheckIntegerArguments(state);
     BoundLibraryWork(state);
     OpenEngineLibrary(state);
     lua_settop(state, 0);

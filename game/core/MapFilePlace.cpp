@@ -1,6 +1,7 @@
 #include "game/core/MapFilePlace.h"
 
 #include "engine/core/File.h"
+#include "engine/core/IniFile.h"
 #include "platform/os/Folders.h"
 
 #include <algorithm>
@@ -167,5 +168,45 @@ bool Writable(const std::string& file, const std::string& mapIni, std::string& p
         return false;
     }
     return true;
+}
+
+std::vector<NamedFile> OtherNamedFiles(VX::IniFile& ini)
+{
+    // Each key some reader of the map ini opens as a file.
+    static const char* const kKeys[][2] = {{"TileObjects", "StreetAccessoriesArea"},
+                                           {"TileObjects", "StreetAccessoriesMap"},
+                                           {"TileObjects", "GroundArea"},
+                                           {"TileObjects", "GroundMap"},
+                                           {"Logic", "Setup"},
+                                           {"Logic", "WorldScript"},
+                                           {"Logic", "InternationalPool"},
+                                           {"Logic", "BossGraph"},
+                                           {"Lobby", "Image"},
+                                           {"Startup", "SplashImage"},
+                                           {"Startup", "SplashMusic"},
+                                           {"Hints", "File"},
+                                           {"Environment", "DaylightValues"},
+                                           {"Sound", "DayMusic"},
+                                           {"Sound", "NightMusic"},
+                                           {"Sound", "BattleMusic"},
+                                           {"AIPlayers", "DefaultSettings"},
+                                           {"AIPlayers", "Modifiers"},
+                                           {"AIPlayers", "ICMSimulatorSettings"}};
+    // The computer players' files may also be named per slot.
+    static const char* const kSlotSuffixes[] = {"", "_Modifiers", "_ICMSimulatorSettings"};
+    const int kSlots = 16;
+
+    std::vector<NamedFile> named;
+    auto add = [&](const std::string& section, const std::string& key) {
+        std::string file = ini.GetValue(section, key);
+        if (!file.empty() && file != "?")
+            named.push_back({section, key, std::move(file)});
+    };
+    for (const auto& entry : kKeys)
+        add(entry[0], entry[1]);
+    for (int slot = 0; slot < kSlots; ++slot)
+        for (const char* suffix : kSlotSuffixes)
+            add("AIPlayers", "Player" + std::to_string(slot) + suffix);
+    return named;
 }
 } // namespace MapFilePlace

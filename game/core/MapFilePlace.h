@@ -1,6 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+namespace VX
+{
+class IniFile;
+}
 
 // Where the files a map ini names may lie. A map is content anyone can pass
 // around, so the names in it are outside input: a map reads only the game's
@@ -26,4 +32,18 @@ bool Readable(const std::string& file, const std::string& mapIni, std::string& p
 // under the map's own folder, with no symbolic link on the way nor at the
 // file itself. Otherwise false with the reason.
 bool Writable(const std::string& file, const std::string& mapIni, std::string& problem);
+
+// A file a map ini names by one of its keys.
+struct NamedFile
+{
+    std::string section;
+    std::string key;
+    std::string file;
+};
+
+// Every file the map ini names besides its [Maps] files (which are named
+// after the tile map when left out): the object catalogues, scripts, lists,
+// hints, music and pictures its readers open, as far as the ini names them.
+// A key left out, empty or "?" (a list's word for none) names nothing.
+std::vector<NamedFile> OtherNamedFiles(VX::IniFile& ini);
 } // namespace MapFilePlace

@@ -327,7 +327,7 @@ bool Game::IsReadyToStartGame()
         return false;
     }
     // The map's files are its maker's choice: none is read from outside the
-    // game's data and the map's own folder.
+    // game's data and the map's own folder, whichever key names it.
     const MapFileNames files = MapFileNames::FromMapIni(*gMapIniFile);
     const std::pair<const char*, const std::string*> named[] = {{"TileMap", &files.mTileMap},
                                                                  {"Visibility", &files.mVisibility},
@@ -340,6 +340,18 @@ bool Game::IsReadyToStartGame()
         {
             std::snprintf(line, sizeof(line), "%s [Maps] %s '%s' of '%s' is refused: %s", kPrefix, entry.first,
                           entry.second->c_str(), iniName.c_str(), problem.c_str());
+            PrintGameStartError(line);
+            return false;
+        }
+    }
+    for (const MapFilePlace::NamedFile& entry : MapFilePlace::OtherNamedFiles(*gMapIniFile))
+    {
+        std::string problem;
+        if (!MapFilePlace::Readable(entry.file, iniName, problem))
+        {
+            std::snprintf(line, sizeof(line), "%s [%s] %s '%s' of '%s' is refused: %s", kPrefix,
+                          entry.section.c_str(), entry.key.c_str(), entry.file.c_str(), iniName.c_str(),
+                          problem.c_str());
             PrintGameStartError(line);
             return false;
         }

@@ -6,7 +6,9 @@
 #   linked out of the game folder): the start is refused with the reason,
 #   and nothing outside is written; a room and seek-cover map generated for
 #   a map are written in its own folder, and only kept in memory when the map
-#   names them in the game's data;
+#   names them in the game's data; every other key that names a file (object
+#   catalogues, scripts, lists, hints, music, pictures, computer players'
+#   settings) is refused the same way;
 # - a FIFO as a custom map's map ini and as a file it names: the program
 #   reaches its menu and quits, each said once;
 # - a set-up script whose pattern search would take hours, which presses the
@@ -16,7 +18,8 @@
 # - a set-up that starts eight scripts each growing to 100 MB and sixty more
 #   that wait: one memory ceiling holds them together and the engine runs no
 #   more than 64;
-# - a user.ini with a line of 100 MB: left out and not written back.
+# - a user.ini with a line of 100 MB, or of 100 MB in lines: read only to its
+#   bound, the long line left out, and neither written back.
 #
 # tarnwick-harmless-map-run.sh GAME_DIR WORK
 set -u
@@ -54,6 +57,31 @@ expect_line linked "[Maps] RoomMap 'Custom/linked/rooms.rmp' of 'Custom/linked/m
 [ "$(cat "$outside/rooms.rmp")$(cat "$outside/cover.scm")" = keepkeep ] || fail "places: a file outside was written"
 [ "$(ls "$outside/linked")" = map.ini ] || fail "places: a file was written through the linked folder\n$(ls "$outside/linked")"
 echo "places: each map naming a file outside was refused with its reason, and nothing outside was written"
+
+# Every other key that names a file is held to the same places: one map per
+# key, each naming a file outside in one of the three ways. Each row: folder,
+# section, key, the name given, the reason said, and the sed expression that
+# puts it into the map ini.
+printf 'keep' >"$outside/setup.lua"
+mkdir -p "$g/Custom/image"
+ln -s "$outside" "$g/Custom/image/away"
+while IFS='|' read -r folder section key name reason edit; do
+  custom_map "$folder" -e "$edit"
+  grep -qF -- "$key=$name" "$g/Custom/$folder/map.ini" || fail "$folder: the map ini does not name $name"
+  run_game places "game.skirmish Custom/$folder/map.ini 20" 2
+  expect_line "$folder" "[$section] $key '$name' of 'Custom/$folder/map.ini' is refused: $reason"
+done <<ROWS
+objects|TileObjects|StreetAccessoriesArea|$outside/accessories.ini|it is an absolute path|s|^StreetAccessoriesArea=.*|StreetAccessoriesArea=$outside/accessories.ini|
+setup|Logic|Setup|Custom/setup/../../outside.lua|it climbs out of its folder|s|^Setup=data/lua.*|Setup=Custom/setup/../../outside.lua|
+pool|Logic|InternationalPool|/etc/passwd|it is an absolute path|s|^InternationalPool=.*|InternationalPool=/etc/passwd|
+hints|Hints|File|../Hints.ini|it climbs out of its folder|s|^File=.*|File=../Hints.ini|
+music|Sound|DayMusic|$outside/day.ogg|it is an absolute path|s|^DayMusic=.*|DayMusic=$outside/day.ogg|
+image|Lobby|Image|Custom/image/away/setup.lua|a link leads it out of the game folder|s|^Image=.*|Image=Custom/image/away/setup.lua|
+splash|Startup|SplashImage|$outside/splash.png|it is an absolute path|s|^SplashImage=.*|SplashImage=$outside/splash.png|
+computer|AIPlayers|Player2|../../ai.ini|it climbs out of its folder|\$a [AIPlayers]\nPlayer2=../../ai.ini
+ROWS
+[ "$(cat "$outside/setup.lua")" = keep ] || fail "keys: a file outside was written"
+echo "keys: each other key naming a file outside was refused with its reason"
 
 # Generated maps beside the map that needs them, and only there.
 custom_map own -e "s|^TileMap=.*|TileMap=data/maps/samplecity/samplecity.rkm\nRoomMap=Custom/own/rooms.rmp\nSeekCoverMap=Custom/own/cover.scm|"
@@ -170,14 +198,22 @@ stopped=$(grep -c "LuaEngine: script 'Custom/greedy/grow.lua' passed its memory 
   fail "greedy: the engine ran more than 64 scripts\n$(grep -c "idle.lua" "$g/console.log")"
 echo "greedy: $holding of the eight scripts held 100 MB under the shared ceiling, $stopped were stopped, and no more than 64 ran"
 
-# A user.ini with a line of 100 MB.
+# A user.ini with a line of 100 MB, and one of 100 MB in short lines.
 make_game userini
 run_game userini "sys.quit" 0
-{ cat "$g/config/user.ini"; printf '[Junk]\nLine='; head -c 100000000 /dev/zero | tr '\0' 'x'; printf '\n'; } >"$g/config/user.ini.new"
-mv "$g/config/user.ini.new" "$g/config/user.ini"
+cp "$g/config/user.ini" "$work/userini/user.ini.kept"
+{ cat "$work/userini/user.ini.kept"; printf '[Junk]\nLine='; head -c 100000000 /dev/zero | tr '\0' 'x'; printf '\n'; } >"$g/config/user.ini"
 run_game userini "sys.quit" 0
-expect_line userini "IniFile::Open(): 'config/user.ini' line"
-expect_line userini "bytes long, beyond 65536; it is left out"
+expect_line userini "IniFile::Open(): 'config/user.ini' is 100"
+expect_line userini "bytes long, beyond 4194304; only its first"
 size=$(stat -c %s "$g/config/user.ini")
 [ "$size" -lt 1000000 ] || fail "userini: the line of 100 MB was written back ($size bytes)"
-echo "userini: the line of 100 MB was left out and not written back"
+{ cat "$work/userini/user.ini.kept"; printf '[Junk]\nLine='; head -c 1000000 /dev/zero | tr '\0' 'x'; printf '\n';
+  yes 'Short=a line of junk that a runaway writer repeated' | head -c 100000000; } >"$g/config/user.ini"
+run_game userini "sys.quit" 0
+expect_line userini "bytes long, beyond 65536; it is left out"
+expect_line userini "bytes long, beyond 4194304; only its first"
+size=$(stat -c %s "$g/config/user.ini")
+[ "$size" -lt 4194304 ] || fail "userini: more than the bound of 100 MB of lines was written back ($size bytes)"
+grep -q '^\[Junk\]' "$g/config/user.ini" || fail "userini: the settings before the bound were not kept"
+echo "userini: the line of 100 MB was left out, a file of 100 MB was read only to its bound, and neither was written back"

@@ -57,6 +57,8 @@
 // of 64 KB full of control bytes. Prints "ROGUE <step> <kind>"
 // once. Every machine prints "BOSS0 <damage of family 0's capo>" and the
 // host "MAXDELAY <the largest command delay of the game>" after "FINAL".
+// "setup=<file>" (any role, without "map"): the map ini the machine writes
+// names that set-up script, which the world's start calls on every machine.
 // "delay=<n>": the host holds the command delay at that many steps instead
 // of adapting it to the lag, so that a game of several machines plays its
 // orders at the same steps on a crowded machine as on an idle one.
@@ -503,6 +505,8 @@ public:
 // The local script this machine starts with each game; empty for none.
 std::string gLocalScript;
 std::string gBossGraph;
+// The map's set-up script, when "setup=<file>" names one.
+std::string gSetupScript;
 const int kTalkingFamilies = 2;
 const int kTalkEvery = 20;
 // The machine plays through a profile.
@@ -2878,7 +2882,7 @@ void WriteMapIni()
     const std::string own = "sessionpeer_map.ini." + std::to_string(getpid());
     {
         std::ofstream map(own, std::ios::trunc);
-        map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n";
+        map << "[Logic]\nSetup=" << gSetupScript << "\nInternationalPool=?\nNumPlayers=4\n";
         if (!gBossGraph.empty())
             map << "BossGraph=" << gBossGraph << "\n";
         map << "[AIPlayers]\nDisabled=1\n";
@@ -3136,6 +3140,8 @@ int main(int argc, char** argv)
         return 65;
     if (const char* graph = Option(argc, argv, "graph="))
         gBossGraph = graph;
+    if (const char* setup = Option(argc, argv, "setup="))
+        gSetupScript = setup;
     gFight = Option(argc, argv, "fight") != nullptr;
     gClicks = Option(argc, argv, "clicks") != nullptr;
     gHotKeys = Option(argc, argv, "hotkeys") != nullptr;

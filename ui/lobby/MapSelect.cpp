@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
@@ -14,6 +15,7 @@
 #include "game/core/ImageRect.h"
 #include "game/core/CustomMaps.h"
 #include "game/core/LocaleTable.h"
+#include "game/core/MapFilePlace.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/Profile.h"
@@ -276,7 +278,21 @@ void MapSelect::AddMap(const std::string& path, int mode, bool computerSlotMapsO
             image = picture;
         }
     }
-    record.mImage = ini->GetValue("Lobby", "Image", image.c_str());
+    // The picture a map names is shown only from where the map may read.
+    const std::string named = ini->GetValue("Lobby", "Image");
+    std::string problem;
+    if (named.empty())
+        record.mImage = image;
+    else if (MapFilePlace::Readable(named, path, problem))
+        record.mImage = named;
+    else
+    {
+        record.mImage = image;
+        static std::set<std::string> said;
+        if (said.insert(path).second)
+            VX::System::CPrint("MapSelect: [Lobby] Image '%s' of '%s' is refused: %s", named.c_str(), path.c_str(),
+                               problem.c_str());
+    }
     record.mLevelID = levelId;
     VX::IniFile::Close(ini);
     mMaps.push_back(record);

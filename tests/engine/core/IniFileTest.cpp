@@ -486,3 +486,35 @@ TEST_F(IniFileTest, AnOverlongLineIsLeftOutAndNotWrittenBack)
     IniFile::Close(ini);
     EXPECT_EQ("[Camera]\nPitch = 1\nZoom = 0.4\n\n[Sound]\nVolume = 7\n\n", ReadFile("user.ini"));
 }
+
+TEST_F(IniFileTest, AFileBeyondTheSizeBoundIsReadOnlyToItsLastWholeLineWithin)
+{
+    // 5 MB of short lines: the keys within the first 4 MB read, the line the
+    // bound cuts through and all after it are left out, and the next write
+    // of the file is no longer than the bound.
+    std::string text = "[Early]\nKept=1\n[Junk]\n";
+    const std::string filler = "Filler=" + std::string(57, 'f') + "\n";
+    while (text.size() < 5 * 1024 * 1024)
+        text += filler;
+    text += "[Late]\nLost=1\n";
+    WriteFile("big.ini", text);
+    testing::internal::CaptureStdout();
+    IniFile* ini = IniFile::Open("big.ini");
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_NE(nullptr, ini);
+    EXPECT_NE(std::string::npos, said.find("'big.ini' is " + std::to_string(text.size()) +
+                                           " bytes long, beyond 4194304; only its first"))
+        << said;
+    EXPECT_EQ("1", ini->GetValue("Early", "Kept", "<missing>"));
+    EXPECT_EQ(filler.substr(7, 57), ini->GetValue("Junk", "Filler", "<missing>"));
+    EXPECT_EQ("<missing>", ini->GetValue("Late", "Lost", "<missing>"));
+    EXPECT_TRUE(ini->SetValue("Early", "Kept", "2"));
+    IniFile::Close(ini);
+    const std::string written = ReadFile("big.ini");
+    EXPECT_LE(written.size(), 4u * 1024 * 1024);
+    EXPECT_EQ(std::string::npos, written.find("Late"));
+    // A signed file beyond the bound loses its check value with the rest,
+    // so it is not taken as signed.
+    WriteFile("bigsigned.ini", Signed(text));
+    EXPECT_EQ("<missing>", ValueOf("bigsigned.ini", "Early", "Kept", true));
+}

@@ -654,3 +654,89 @@ TEST_F(LuaEngineTest, ARefusedLibraryCallCaughtInALoopStillEndsTheScript)
     EXPECT_EQ(printed.end(), std::find(printed.begin(), printed.end(), "looped\t1000000"));
     EXPECT_EQ(0, engine.GetScriptCount());
 }
+
+TEST_F(LuaEngineTest, NumbersNoIntegerHoldsAreRefusedWhereTheLibraryWantsAnInteger)
+{
+    struct Case
+    {
+        const char* call;
+        const char* said; // "ran" when the call runs, else the start of its error
+    };
+    // NaN, the ends of the doubles and the first numbers past int and long,
+    // where each library function converts a number to an integer; beside
+    // them the calls scripts make, which run as before.
+    const Case cases[] = {
+        {"string.sub('text', 1e308)", "bad argument #2 to 'sub' (number has no integer representation)"},
+        {"string.sub('text', 1, 0/0)", "bad argument #3 to 'sub' (number has no integer representation)"},
+        {"('text'):sub(-1e308)", "bad argument #1 to 'sub' (number has no integer representation)"},
+        {"string.byte('text', 2^63)", "bad argument #2 to 'byte' (number has no integer representation)"},
+        {"string.char(65, 2^31)", "bad argument #2 to 'char' (number has no integer representation)"},
+        {"string.find('text', 't', -2^63)", "bad argument #3 to 'find' (number has no integer representation)"},
+        {"string.match('text', 't', 1e308)", "bad argument #3 to 'match' (number has no integer representation)"},
+        {"string.gsub('text', 't', 'x', 0/0)", "bad argument #4 to 'gsub' (number has no integer representation)"},
+        {"string.rep('ab', -1e308)", "bad argument #2 to 'rep' (number has no integer representation)"},
+        {"string.format('%d', 2^63)", "bad argument #2 to 'format' (number has no integer representation)"},
+        {"string.format('%s %5.2f %c', 'a', 1e308, 1e308)",
+         "bad argument #4 to 'format' (number has no integer representation)"},
+        {"string.format('%x', -1)", "bad argument #2 to 'format' (number has no integer representation)"},
+        {"string.format('%%%i', 0/0)", "bad argument #2 to 'format' (number has no integer representation)"},
+        {"table.concat({'a'}, '', 1, 2^31)", "bad argument #4 to 'concat' (number has no integer representation)"},
+        {"table.insert({}, 1e308, 'x')", "bad argument #2 to 'insert' (number has no integer representation)"},
+        {"table.insert({}, -2^31 + 1, 'x')", "Script ran for too long without a vx.wait()"},
+        {"table.remove({1}, -1e308)", "bad argument #2 to 'remove' (number has no integer representation)"},
+        {"math.random(1, 2^63)", "bad argument #2 to 'random' (number has no integer representation)"},
+        {"math.random(-2^31, 2^31 - 1)", "bad argument #2 to 'random' (interval is too large)"},
+        {"math.ldexp(1, 1e308)", "bad argument #2 to 'ldexp' (number has no integer representation)"},
+        {"select(2^31, 'a')", "bad argument #1 to 'select' (number has no integer representation)"},
+        {"unpack({}, 1, 1e308)", "bad argument #3 to 'unpack' (number has no integer representation)"},
+        {"unpack({}, -2^31, 2^31 - 1)", "too many results to unpack"},
+        {"tonumber('10', 0/0)", "bad argument #2 to 'tonumber' (number has no integer representation)"},
+        {"error('stop', 1e308)", "bad argument #2 to 'error' (number has no integer representation)"},
+        {"getfenv(2^31)", "bad argument #1 to 'getfenv' (number has no integer representation)"},
+        {"string.sub('text', 2, -1)", "ran"},
+        {"('text'):byte(1, -1)", "ran"},
+        {"string.char(72, 105)", "ran"},
+        {"string.format('%d %5.1f %x %c %s', 2^40, 1e308, 255, 65, 'a')", "ran"},
+        {"string.rep('-', 80)", "ran"},
+        {"table.insert({1, 2}, 1, 0)", "ran"},
+        {"table.insert({1, 2}, 'tail')", "ran"},
+        {"table.concat({'a', 'b'}, ',', 1, 2)", "ran"},
+        {"select('#', 1, 2)", "ran"},
+        {"select(-1, 1, 2)", "ran"},
+        {"unpack({1, 2, 3})", "ran"},
+        {"math.random(1, 6)", "ran"},
+        {"tonumber('ff', 16)", "ran"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        // Not a tail call, which would hide the called function's name.
+        mEngine.StartString(std::string("local ok, e = pcall(function() local r = ") + c.call +
+                                " end) vx.cprint(ok and 'ran' or tostring(e))",
+                            Texts());
+        // A call refused for its work ends the script past any pcall, with
+        // the message a line below the error's.
+        std::string said;
+        for (const std::string& line : UpdateOnce())
+            said += line + "\n";
+        EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+        EXPECT_EQ(0, mEngine.GetScriptCount());
+    }
+}
+
+TEST_F(LuaEngineTest, ErrorAndTheEnvironmentCallsStillCountLevelsFromTheirCaller)
+{
+    // The checks in front of them must not take a level of their own.
+    mEngine.StartString("local ok, e = pcall(function() error('stop') end) vx.cprint(e)\n"
+                        "local function inner() error('outer', 2) end\n"
+                        "local ok2, e2 = pcall(function() inner() end) vx.cprint(e2)\n"
+                        "local mine = setmetatable({}, {__index = _G})\n"
+                        "local function owned() setfenv(1, mine) marker = 1 end owned()\n"
+                        "vx.cprint(rawget(mine, 'marker'), rawget(_G, 'marker'), getfenv(1) == _G)\n",
+                        Texts());
+    const Texts printed = UpdateOnce();
+    ASSERT_EQ(3u, printed.size()) << (printed.empty() ? "" : printed.back());
+    EXPECT_NE(std::string::npos, printed[0].find(":1: stop")) << printed[0];
+    EXPECT_NE(std::string::npos, printed[1].find(":3: outer")) << printed[1];
+    EXPECT_EQ("1\tnil\ttrue", printed[2]);
+}

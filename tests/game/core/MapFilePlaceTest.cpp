@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "engine/core/IniFile.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -105,3 +107,29 @@ TEST_F(MapFilePlaceTest, ALinkOutOfTheGameFolderIsRefusedAndNoneIsWrittenThrough
     EXPECT_TRUE(MapFilePlace::Writable("data/maps/town.rmp", "data/maps/town.ini", problem)) << problem;
 }
 } // namespace
+
+TEST_F(MapFilePlaceTest, EveryOtherKeyThatNamesAFileIsListedWithItsSectionAndName)
+{
+    // One of each kind of key, a per-slot one, and keys that name nothing.
+    TestSupport::WriteFile("Custom/town/map.ini", "[Maps]\nTileMap=Custom/town/town.rkm\n"
+                                                  "[TileObjects]\nGroundMap=Custom/town/ground.ini\n"
+                                                  "[Logic]\nSetup=Custom/town/setup.lua\nInternationalPool=?\n"
+                                                  "NumPlayers=4\nBossGraph=\n"
+                                                  "[Lobby]\nName=Town\nImage=/etc/town.png\n"
+                                                  "[Sound]\nBattleMusic=../battle.ogg\n"
+                                                  "[Environment]\nStartHour=6\nDaylightValues=Custom/town/day.ini\n"
+                                                  "[AIPlayers]\nDistanceModifier=2\nPlayer3_Modifiers=x.ini\n");
+    VX::IniFile* ini = VX::IniFile::Open("Custom/town/map.ini");
+    ASSERT_NE(nullptr, ini);
+    std::vector<std::string> listed;
+    for (const MapFilePlace::NamedFile& named : MapFilePlace::OtherNamedFiles(*ini))
+        listed.push_back("[" + named.section + "] " + named.key + "=" + named.file);
+    VX::IniFile::Close(ini);
+    const std::vector<std::string> expected = {"[TileObjects] GroundMap=Custom/town/ground.ini",
+                                               "[Logic] Setup=Custom/town/setup.lua",
+                                               "[Lobby] Image=/etc/town.png",
+                                               "[Environment] DaylightValues=Custom/town/day.ini",
+                                               "[Sound] BattleMusic=../battle.ogg",
+                                               "[AIPlayers] Player3_Modifiers=x.ini"};
+    EXPECT_EQ(expected, listed);
+}

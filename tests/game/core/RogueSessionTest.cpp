@@ -5,6 +5,7 @@
 // recording replays it.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,22 @@ size_t Count(const std::string& text, const std::string& what)
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
         ++count;
     return count;
+}
+
+// The step of the last digest a machine printed before the first line that
+// holds what, -1 when none does.
+int StepBefore(const std::string& output, const std::string& what)
+{
+    std::istringstream in(output);
+    int step = -1;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("DIGEST ", 0) == 0)
+            step = std::atoi(line.c_str() + 7);
+        else if (line.find(what) != std::string::npos)
+            return step;
+    }
+    return -1;
 }
 
 int Value(const std::string& output, const std::string& word)
@@ -144,5 +161,62 @@ TEST(RogueSessionTest, AFloodOfLongChatLinesWithControlBytesIsLoggedCutAndEscape
             EXPECT_EQ(line.rfind("\\x0a", 0), 0u) << line.substr(0, 40);
             EXPECT_NE(line.find("\\x1b"), std::string::npos);
         }
+    }
+}
+
+// A map whose set-up starts two scripts: one searches text with a pattern
+// that would take hours at its 40th step, one takes a megabyte more at every
+// step from its 60th. On both machines and in the replay the first is refused
+// and the second stopped at its ceiling at the same step, and the worlds
+// agree at every step.
+TEST(RogueSessionTest, AMapScriptIsCutAtItsBoundsAtTheSameStepOnEveryMachine)
+{
+    TestSupport::TempFolder folder("rogue_bounds");
+    TestSupport::WriteFile("config/system.ini", "[LuaScript]\nMaxMemoryKB=16384\n");
+    TestSupport::WriteFile("bounds/setup.lua", "rk.startdeterministicscript('bounds/slow.lua')\n"
+                                               "rk.startdeterministicscript('bounds/grow.lua')\n");
+    TestSupport::WriteFile("bounds/slow.lua", "for i = 1, 40 do vx.wait() end\n"
+                                              "vx.cprint('BOUNDS searching')\n"
+                                              "string.find(('a'):rep(3000), ('a*'):rep(12) .. 'b')\n"
+                                              "vx.cprint('BOUNDS searched')\n");
+    TestSupport::WriteFile("bounds/grow.lua", "for i = 1, 60 do vx.wait() end\n"
+                                              "local held, n = {}, 0\n"
+                                              "while true do\n"
+                                              "  n = n + 1\n"
+                                              "  held[n] = string.rep('m', 1024 * 1024 - 16) .. n\n"
+                                              "  vx.cprint('BOUNDS holding ' .. n)\n"
+                                              "  vx.wait()\n"
+                                              "end\n");
+    const std::string steps = std::to_string(kSteps);
+    const SessionTest::PeerRun session =
+        SessionTest::RunPeers({"host " + steps + " 1 record=bounds.rec setup=bounds/setup.lua",
+                               "join " + steps + " Alice setup=bounds/setup.lua"});
+    const std::string& host = session.output[0];
+    const std::string& client = session.output[1];
+    ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectMachinesInStep(session));
+    SessionTest::ExpectLinesAlike(host, {client}, "DIGEST", kSteps - 1);
+    const SessionTest::PeerRun replay =
+        SessionTest::RunPeers({"replay " + steps + " bounds.rec setup=bounds/setup.lua"});
+    ASSERT_EQ(replay.status[0], 0) << Tail(replay.output[0]);
+    SessionTest::ExpectReplayedSteps(host, replay.output[0], kSteps);
+
+    const char* const kTooLong = "a call of the string or table library would take too long";
+    const char* const kCeiling = "'bounds/grow.lua' passed its memory ceiling of 16384 KB and is stopped";
+    const int searched = StepBefore(host, "BOUNDS searching");
+    const int ceiling = StepBefore(host, kCeiling);
+    EXPECT_GE(searched, 30) << Tail(host);
+    EXPECT_GT(ceiling, searched) << Tail(host);
+    const std::vector<std::string> holding = PeerLines(host, "BOUNDS holding");
+    EXPECT_GE(holding.size(), 8u) << Tail(host);
+    EXPECT_LE(holding.size(), 16u) << Tail(host);
+    for (const std::string* output : {&host, &client, &replay.output[0]})
+    {
+        EXPECT_EQ(Count(*output, kTooLong), 1u) << Tail(*output);
+        EXPECT_EQ(Count(*output, kCeiling), 1u) << Tail(*output);
+        EXPECT_EQ(Count(*output, "BOUNDS searched"), 0u) << Tail(*output);
+        EXPECT_EQ(StepBefore(*output, "BOUNDS searching"), searched);
+        EXPECT_EQ(StepBefore(*output, kTooLong), searched);
+        EXPECT_EQ(StepBefore(*output, kCeiling), ceiling);
+        EXPECT_EQ(PeerLines(*output, "BOUNDS holding"), holding);
     }
 }

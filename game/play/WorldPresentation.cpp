@@ -151,10 +151,10 @@ bool World::UpdateEndMenu()
         }
         return single;
     }
-    // A game of several players that every family has ended stands: each
+    // A game of several people that every family has ended stands: each
     // machine opens the menu by itself, with the result and the ways out
     // (the host ends the game for everyone, a player leaves it), once.
-    if (!single && HasEnded())
+    if (!single && !(mHosting && IsLocalPlayerAlone()) && HasEnded())
     {
         if (sEndMenuTimer < 0.0)
             sEndMenuTimer = Now();

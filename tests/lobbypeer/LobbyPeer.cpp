@@ -301,10 +301,12 @@ void TypeKeys(MenuDriver& driver, const std::string& text)
 // What the player says in the set-up.
 const char* const kChatLine = "see you on the docks";
 
-// Escape, the menu's third button, and OK on its question, as a player does.
-void LeaveThroughTheMenu(MenuDriver& driver, const std::string& caption)
+// Escape, the menu's third button, and OK on its question, as a player does;
+// a menu already open is not opened again.
+void LeaveThroughTheMenu(MenuDriver& driver, const std::string& caption, bool open = false)
 {
-    PressEscape(driver);
+    if (!open)
+        PressEscape(driver);
     driver.WaitFor("the in-game menu", []() { return gInGameLobby.IsVisible(); });
     driver.Click(caption, [caption]() -> VX::Widget* {
         MenuButton* button = gInGameLobby.GetLeaveEndButton();
@@ -404,7 +406,9 @@ void HostEnding(MenuDriver& driver, Ending ending)
         MeetTheEndMenu(driver);
         // The player goes first: an ended game takes every player with it.
         driver.WaitFor("the player back at the menus", []() { return Signalled("left"); });
-        LeaveThroughTheMenu(driver, "End Game");
+        // The menu that came by itself is still open: the host ends the
+        // game through it.
+        LeaveThroughTheMenu(driver, "End Game", true);
         driver.Do("note the ending, tell the player, then quit", []() {
             WriteEnding();
             Signal("ended");

@@ -137,7 +137,10 @@ bool InGameLobby::IsDecidedSharedGame()
 {
     // Every family has had its result long enough: the world takes no more
     // steps, and the menu is the way out of it.
-    return g_pWorld != nullptr && g_pWorld->IsInitialized() && !IsSinglePlayerGame() && !g_pWorld->IsRunning();
+    // A skirmish played alone keeps its Resume: its player may look on at
+    // the city he has won or lost.
+    return g_pWorld != nullptr && g_pWorld->IsInitialized() && !IsSinglePlayerGame() && !IsSkirmishPlayedAlone() &&
+           !g_pWorld->IsRunning();
 }
 
 void InGameLobby::Init()

@@ -263,7 +263,18 @@ bool Family::ExecuteCheat(OrderReader& order)
         // Only the host sends it, for the boss of a player who left.
         Family* owner = character->GetFamily();
         if (owner != nullptr && owner->GetCapo() == character)
+        {
             owner->MarkLeftGame();
+            // The seat is a computer's from this step on, on every machine
+            // alike; the lobby data that says so reaches each at a step of
+            // its own and waits for the game's end.
+            if (g_pWorld != nullptr && owner->mIndex >= 0 && owner->mIndex < NumPlayerSetups())
+            {
+                PlayerSetup& seat = g_pWorld->GetPlayerSetups()[static_cast<size_t>(owner->mIndex)];
+                seat.mIsComputer = true;
+                seat.mComputerLevel = 0;
+            }
+        }
         break;
     }
     default:

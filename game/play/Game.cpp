@@ -1141,6 +1141,8 @@ void Game::StopGame()
     World::StartUpdating();
     if (g_pWorld != nullptr)
         g_pWorld->Clear();
+    // The lobby data heard during play sets up the next game.
+    ApplyHeldLobby();
     gBusinessVisitors.Clear();
     SetSelectedBuilding(nullptr);
     if (gTileObjectCatalog != nullptr)
@@ -1390,6 +1392,28 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
 
     if (g_pWorld == nullptr)
         return;
+    // The world step reads the players' set-up (whose seat a computer's is,
+    // who sees what), and each machine hears lobby data at a step of its
+    // own: during play it waits for the game's end. What a game needs to
+    // change in it (a player who left) comes through the steps.
+    if (g_pWorld->IsInitialized())
+    {
+        mHeldLobby = std::make_unique<SessionProtocol::LobbyData>(lobby);
+        return;
+    }
+    ApplyLobbySetups(lobby);
+}
+
+void Game::ApplyHeldLobby()
+{
+    if (mHeldLobby == nullptr || g_pWorld == nullptr || g_pWorld->IsInitialized())
+        return;
+    const std::unique_ptr<SessionProtocol::LobbyData> lobby = std::move(mHeldLobby);
+    ApplyLobbySetups(*lobby);
+}
+
+void Game::ApplyLobbySetups(const SessionProtocol::LobbyData& lobby)
+{
     std::vector<PlayerSetup>& setups = g_pWorld->GetPlayerSetups();
     setups.clear();
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -213,6 +214,8 @@ private:
     void RecordStatistics();
     void HandleGameData(VX::Network::Player* player, const char* data, unsigned int size);
     void HandleLobbyData(const char* data, unsigned int size);
+    void ApplyLobbySetups(const SessionProtocol::LobbyData& lobby);
+    void ApplyHeldLobby();
     void HandleStartPositions(const char* data, unsigned int size);
     void HandleNickKnown(VX::Network::Player* player, const char* data, unsigned int size);
     void HandlePlayerLeft(VX::Network::Player* player);
@@ -237,6 +240,8 @@ private:
     std::function<void()> mStartedHandler;
     std::function<void()> mStoppingHandler;
     std::function<void(const SessionProtocol::LobbyData&)> mLobbyDataHandler;
+    // The last lobby data heard while a game ran, for the next game.
+    std::unique_ptr<SessionProtocol::LobbyData> mHeldLobby;
     std::function<bool(const std::string&)> mMapDataHandler;
     std::function<void(const HallOfFameResults&)> mHallOfFameHandler;
     // Drawn off every frame; a process without the interface keeps only the

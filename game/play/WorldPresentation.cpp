@@ -129,7 +129,8 @@ void World::UpdateMenus()
 // A single-player game holds its world from the banner's last slam; a player
 // alone against computers (a skirmish) gets the same menu after his family's
 // banner, over a world that plays on or stands as its own rule says, since
-// nobody else is left to end the game for him.
+// nobody else is left to end the game for him. A shared game that every
+// family has ended gets the menu too, on every machine.
 bool World::UpdateEndMenu()
 {
     const bool single = IsSinglePlayerHost();
@@ -149,6 +150,22 @@ bool World::UpdateEndMenu()
                 sEndMenuShown = true;
         }
         return single;
+    }
+    // A game of several people that every family has ended stands: each
+    // machine opens the menu by itself, with the result and the ways out
+    // (the host ends the game for everyone, a player leaves it), once.
+    if (!single && !(mHosting && IsLocalPlayerAlone()) && HasEnded())
+    {
+        if (sEndMenuTimer < 0.0)
+            sEndMenuTimer = Now();
+        if (!sEndMenuShown && Now() - sEndMenuTimer > kEndMenuDelay)
+        {
+            StepEvent due;
+            due.mKind = StepEvent::END_MENU_DUE;
+            HandToInterfaceNow(due);
+            sEndMenuShown = true;
+        }
+        return false;
     }
     sEndMenuTimer = -1.0;
     sEndMenuShown = false;

@@ -301,10 +301,12 @@ void TypeKeys(MenuDriver& driver, const std::string& text)
 // What the player says in the set-up.
 const char* const kChatLine = "see you on the docks";
 
-// Escape, the menu's third button, and OK on its question, as a player does.
-void LeaveThroughTheMenu(MenuDriver& driver, const std::string& caption)
+// Escape, the menu's third button, and OK on its question, as a player does;
+// a menu already open is not opened again.
+void LeaveThroughTheMenu(MenuDriver& driver, const std::string& caption, bool open = false)
 {
-    PressEscape(driver);
+    if (!open)
+        PressEscape(driver);
     driver.WaitFor("the in-game menu", []() { return gInGameLobby.IsVisible(); });
     driver.Click(caption, [caption]() -> VX::Widget* {
         MenuButton* button = gInGameLobby.GetLeaveEndButton();
@@ -337,10 +339,42 @@ void NoteBanner(MenuDriver& driver)
     driver.Do("note the banner", []() { gBanner = WinLose::GetText()->GetText(); });
 }
 
+// What the menu that opened by itself over the decided game offered.
+std::string gEndMenu;
+
+// A decided game opens the in-game menu on every machine by itself; its
+// world stands, so Resume takes no click, and Escape leaves the menu open.
+void MeetTheEndMenu(MenuDriver& driver)
+{
+    driver.WaitFor("the in-game menu, opened by itself", []() { return gInGameLobby.IsVisible(); });
+    driver.Do("note what it offers", []() {
+        MenuButton* resume = gInGameLobby.GetResumeButton();
+        const std::string state = resume != nullptr && resume->IsEnabled() ? "live" : "grey";
+        gEndMenu = "resume " + state + ", note " + gInGameLobby.GetRunningNote()->GetText();
+    });
+    // A click on Resume as a person makes one, enabled or not.
+    driver.ClickAt("Resume", [](int* x, int* y) {
+        MenuButton* resume = gInGameLobby.GetResumeButton();
+        if (resume == nullptr || !resume->IsVisible())
+            return false;
+        int w = 0, h = 0;
+        MenuDriver::GetDrawnPosition(resume, x, y);
+        resume->GetSize(&w, &h);
+        *x += w / 2;
+        *y += h / 2;
+        return true;
+    }, 0);
+    driver.Do("note whether Resume closed it", []() { gEndMenu += gInGameLobby.IsVisible() ? ", open" : ", resumed"; });
+    PressEscape(driver);
+    driver.Do("note whether Escape closed it", []() { gEndMenu += gInGameLobby.IsVisible() ? ", stays" : ", closed"; });
+}
+
 // What this machine took back to the menus.
 void WriteEnding()
 {
     std::string text = "banner " + gBanner + "\n";
+    if (!gEndMenu.empty())
+        text += "menu " + gEndMenu + "\n";
     if (gProfile != nullptr)
         text += TestSupport::ReadFile(gProfile->GetCurrentHiscoreFileName());
     TestSupport::WriteFile("ending.txt", text);
@@ -369,9 +403,12 @@ void HostEnding(MenuDriver& driver, Ending ending)
     {
         driver.WaitFor("the game decided", GameDecided);
         NoteBanner(driver);
+        MeetTheEndMenu(driver);
         // The player goes first: an ended game takes every player with it.
         driver.WaitFor("the player back at the menus", []() { return Signalled("left"); });
-        LeaveThroughTheMenu(driver, "End Game");
+        // The menu that came by itself is still open: the host ends the
+        // game through it.
+        LeaveThroughTheMenu(driver, "End Game", true);
         driver.Do("note the ending, tell the player, then quit", []() {
             WriteEnding();
             Signal("ended");
@@ -503,6 +540,7 @@ void PlayerEnding(MenuDriver& driver, Ending ending)
     {
         driver.WaitFor("the game decided", GameDecided);
         NoteBanner(driver);
+        MeetTheEndMenu(driver);
         LeaveThroughTheMenu(driver, "Leave Game");
         driver.Do("note the ending, tell the host", []() {
             WriteEnding();

@@ -221,6 +221,9 @@
 //     frame count;
 //   "DIGEST <step> <world digest>" on every machine for every step it takes,
 //     once the step's orders are executed and its contribution is sent;
+//   "SEATS <step> <seats>" beside it: the world's players' set-up the step
+//     reads, a letter a seat (h a person's, c a computer's) with its
+//     computer level and team;
 //   "LINE <step> <character> <event> <argument> <sample> <duration>" whenever
 //     a character's speech line is a new one at that point;
 //   "CAPOS <angle> <status>" of the capos of families 0 to 3 after "FINAL";
@@ -1355,6 +1358,22 @@ void StepSquadThrow(int step)
     std::printf("SQUADTHROW %d %d %d %d %d\n", step, flying, goneOff, stock, hitPoints);
 }
 
+// The players' set-up the world step reads: who plays each seat.
+std::string SeatsLine()
+{
+    std::string line;
+    if (g_pWorld == nullptr)
+        return line;
+    for (const PlayerSetup& seat : g_pWorld->GetPlayerSetups())
+    {
+        if (!line.empty())
+            line += ',';
+        line += (seat.mIsComputer ? "c" : "h") + std::to_string(seat.mComputerLevel) + "/" +
+                std::to_string(seat.mTeam);
+    }
+    return line;
+}
+
 uint32_t CharactersDigest()
 {
     uint32_t value = 2166136261u;
@@ -2399,6 +2418,7 @@ void NoteStepSent()
         }
     }
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
+    std::printf("SEATS %d %s\n", step, SeatsLine().c_str());
     std::printf("CHARS %d %08x\n", step, CharactersDigest());
     for (int id : gActiveCharacterIDs)
     {

@@ -133,6 +133,16 @@ bool IsSkirmishPlayedAlone()
 }
 } // namespace
 
+bool InGameLobby::IsDecidedSharedGame()
+{
+    // Every family has had its result long enough: the world takes no more
+    // steps, and the menu is the way out of it.
+    // A skirmish played alone keeps its Resume: its player may look on at
+    // the city he has won or lost.
+    return g_pWorld != nullptr && g_pWorld->IsInitialized() && !IsSinglePlayerGame() && !IsSkirmishPlayedAlone() &&
+           !g_pWorld->IsRunning();
+}
+
 void InGameLobby::Init()
 {
     Destroy();
@@ -311,6 +321,17 @@ void InGameLobby::Show(bool show)
     mRunningNote->SetText(Text(others ? "The game goes on while this menu is open: other players take part."
                                       : "The game goes on while this menu is open: press P in the game to pause it."));
     mRunningNote->SetVisible(!IsSinglePlayerGame());
+    // A decided game has no world to go back to: it stands, so Resume is
+    // grey and the note says why.
+    const bool decided = IsDecidedSharedGame();
+    if (decided)
+        mRunningNote->SetText(Text(gServer != nullptr ? "The game is over: End Game takes everyone back to the set-up."
+                                                      : "The game is over: Leave Game takes you back to the menus."));
+    mResume->SetTextColor(decided ? kGrey : kBlue);
+    if (decided)
+        mResume->Disable();
+    else
+        mResume->Enable();
 
     // The buttons go into the frame that shows.
     Layout();
@@ -578,7 +599,10 @@ void InGameLobby::Click(Button* button)
     if (button == nullptr)
         return;
     if (button == mResume)
-        Show(false);
+    {
+        if (!IsDecidedSharedGame())
+            Show(false);
+    }
     else if (button == mQuit)
         Ask("Are you sure you want to QUIT Tarnwick?", REASON_QUIT);
     else if (button == mLeaveEnd)

@@ -50,6 +50,9 @@ public:
     const std::vector<std::string>& GetHints() const { return mHints; }
     bool IsSinglePlayerLayout() const;
     MenuButton* GetResumeButton() const { return mResume; }
+    // A game of several people that every family has ended: its world no
+    // longer moves.
+    static bool IsDecidedSharedGame();
     MenuButton* GetRestartButton() const { return mRestart; }
     MenuButton* GetQuitButton() const { return mQuit; }
     MenuButton* GetLeaveEndButton() const { return mLeaveEnd; }

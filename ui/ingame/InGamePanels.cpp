@@ -97,6 +97,10 @@ void InGamePanels::ShowPauseMenu(bool show)
     // The question's own Escape cancels it; the menu stays open behind it.
     if (!show && gInGameLobby.GetOpenQuestion() != nullptr)
         return;
+    // Nor does it close over a decided game, whose world stands: it holds
+    // the result and the ways out.
+    if (!show && InGameLobby::IsDecidedSharedGame())
+        return;
     gInGameLobby.Show(show);
 }
 

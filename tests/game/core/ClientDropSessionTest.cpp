@@ -2,7 +2,8 @@
 // the host hands its family's boss over in the step, the host and the other
 // client play on to the end alike, the leaver agreed with them on every step
 // it played, and the host's recording replays to the same values and digest
-// on every step, the drop included.
+// on every step, the drop included; the seats the step reads change at one
+// step everywhere.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,4 +44,22 @@ TEST(ClientDropSessionTest, TheOthersPlayOnAlikeAndTheRecordingReplaysTheDrop)
     const SessionTest::PeerRun replay = SessionTest::RunPeers({"replay " + steps + " drop.rec"});
     ASSERT_EQ(replay.status[0], 0) << SessionTest::Tail(replay.output[0]);
     SessionTest::ExpectReplayedSteps(session.output[0], replay.output[0], kSteps);
+
+    // The seats the step reads changed at one step for all who played on,
+    // and for the replay, which hears no lobby data: the leaver's seat is a
+    // computer's from the hand-over on.
+    SessionTest::ExpectLinesAlike(session.output[0], {session.output[1], replay.output[0]}, "SEATS", kSteps - 1);
+    const std::vector<std::string> seats = SessionTest::PeerLines(session.output[0], "SEATS");
+    ASSERT_FALSE(seats.empty());
+    // The seats by letter: the leaver (whichever of the two joined as it)
+    // is the only one whose seat turned a computer's.
+    auto letters = [](const std::string& line) {
+        std::string kinds;
+        for (size_t at = line.find(' '); at != std::string::npos; at = line.find(',', at + 1))
+            kinds += line[at + 1];
+        return kinds;
+    };
+    EXPECT_EQ(letters(seats.front()), "hhhc") << seats.front();
+    const std::string last = letters(seats.back());
+    EXPECT_TRUE(last == "hchc" || last == "hhcc") << seats.back();
 }

@@ -161,6 +161,15 @@ TEST_F(LanGameEndRunTest, APlayedOutGameIsLeftThroughTheInGameMenuOnBothMachines
     // Each saw its own end, and its profile holds the game it finished.
     EXPECT_EQ(Banner(endings[0]), "ALL THE OTHER BOSSES DIED!") << endings[0];
     EXPECT_EQ(Banner(endings[1]), "YOU DIED!") << endings[1];
+    // Both machines were shown the menu over the standing world by itself,
+    // with no Resume into it and no Escape out of it.
+    const char* const notes[] = {"End Game takes everyone back to the set-up.",
+                                 "Leave Game takes you back to the menus."};
+    for (size_t i = 0; i < peers.size(); ++i)
+        EXPECT_NE(endings[i].find(std::string("\nmenu resume grey, note The game is over: ") + notes[i] +
+                                  ", open, stays\n"),
+                  std::string::npos)
+            << roles[i] << ":\n" << endings[i];
     EXPECT_EQ(HiscoreValue(endings[0], "NumGamesPlayed"), 1) << endings[0];
     EXPECT_EQ(HiscoreValue(endings[0], "NumVictoryWon"), 1) << endings[0];
     EXPECT_EQ(HiscoreValue(endings[1], "NumGamesPlayed"), 1) << endings[1];

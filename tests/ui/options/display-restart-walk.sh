@@ -63,10 +63,16 @@ shot 2-keep-question
 # YES, in the middle of the 800 x 600 window.
 home
 click 369 369
+# The renderer's file says the kept mode before the program quits.
+kept=0
 for _ in $(seq 1 600); do
-  grep -q '^Width=800' "$SETTINGS" 2>/dev/null && grep -q '^Height=600' "$SETTINGS" && break
+  if grep -Eq '^Width *= *800' "$SETTINGS" 2>/dev/null && grep -Eq '^Height *= *600' "$SETTINGS"; then
+    kept=1
+    break
+  fi
   sleep 0.1
 done
+[ "$kept" = 1 ] || fail "YES wrote no 800 x 600 into $SETTINGS"
 shot 3-kept
 quit_walk_program
 

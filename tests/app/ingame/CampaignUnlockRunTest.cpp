@@ -22,6 +22,7 @@
 #include "engine/core/Timer.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
+#include "game/play/Game.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/SinglePlayerProfile.h"
 #include "game/sim/TypeNames.h"
@@ -186,7 +187,22 @@ struct ShippedLevel
     int gamesPlayed = -1;
     int victories = -1;
     int totalKills = -1;
+    // The same two figures in the hall of fame the campaign screen shows for
+    // the level, on the profile's own row.
+    int tableVictories = -1;
+    int tableKills = -1;
 };
+
+// The value of a category on the row of the profile with the id, -1 without one.
+int RowValue(const HallOfFameResults& results, int category, int id)
+{
+    for (const HallOfFameCategory& entry : results)
+        if (entry.category == category)
+            for (const HallOfFameRow& row : entry.rows)
+                if (row.uniqueId == id)
+                    return row.value;
+    return -1;
+}
 
 void WinTheQuayside(MenuDriver& driver, ShippedLevel& level)
 {
@@ -254,6 +270,13 @@ void WinTheQuayside(MenuDriver& driver, ShippedLevel& level)
             level.totalKills = hiscore->GetIntValue(level.section, "TotalKills", 0);
         }
         VX::IniFile::Close(hiscore);
+    });
+    StepToLevel(driver, 0);
+    driver.WaitFor("the Quayside's hall of fame", AfterFrames(60));
+    driver.Do("note the hall of fame, then quit", [&level]() {
+        const int id = gProfile->GetIniFile()->GetIntValue("Profile", "UniqueID", 0);
+        level.tableVictories = RowValue(gGame->mHallOfFameResults, 0, id);
+        level.tableKills = RowValue(gGame->mHallOfFameResults, 4, id);
         VX::gSystem->ExecuteCommand("sys.quit");
     });
 }
@@ -587,6 +610,8 @@ TEST_F(ShippedCampaignRunTest, TheQuaysideWonOpensTheHarbourWardOnTheCampaignScr
     EXPECT_EQ(level.victories, 1);
     EXPECT_GE(level.kills, 2);
     EXPECT_EQ(level.totalKills, level.kills);
+    EXPECT_EQ(level.tableVictories, 1);
+    EXPECT_EQ(level.tableKills, level.kills);
 }
 
 TEST_F(ShippedCampaignRunTest, TheHarbourWardStartsWithTheHeroTheQuaysideMade)

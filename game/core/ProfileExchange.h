@@ -40,6 +40,9 @@ public:
         int state = 0;
         int stateTime = -1;
         int slot = 0;
+        // A campaign level: won, it is a victory even where no rival family
+        // has a boss.
+        bool campaign = false;
         // The game's value of each category for the local slot.
         int stats[kNumCategories] = {};
         int bossDeathTime[kNumSlots] = {};

@@ -10,6 +10,7 @@
 #include "game/core/GameStatistics.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
+#include "game/core/session/Server.h"
 #include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/players/LocalPlayer.h"
@@ -37,6 +38,9 @@ ProfileExchange::GameResult ProfileExchange::CollectGameResult()
         result.state = gFamilies[result.slot].GetResult();
         result.stateTime = gFamilies[result.slot].GetResultTime();
     }
+    // The campaign is the one single-player game; a skirmish is hosted as a
+    // game among families.
+    result.campaign = gServer != nullptr && gServer->IsSinglePlayerGame();
     for (int c = 0; c < kNumCategories; ++c)
         result.stats[c] = gGameStatistics.GetStat(result.slot, c);
     for (int s = 0; s < kNumSlots; ++s)

@@ -1,6 +1,7 @@
 #include "game/units/Mafioso.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/core/VXMath.h"
 #include "game/characters/CharacterProperties.h"
@@ -35,6 +36,17 @@ const int kFirstNoticeStep = 10;
 const int kLocaleMessages = 3;
 const int kLocaleUINames = 5;
 const float kRingRadius = 1.4f;
+// A boss under fire is told at most once in this many ms of game time.
+const int kBossAttackNoticeInterval = 10000;
+const char* const kBossAttackSample = "data/sound/fx/alarm.wav";
+
+// When each boss of the local family was last reported under attack: what
+// the player was told, kept apart from the world, which never reads it.
+std::map<int, int>& BossAttackNotices()
+{
+    static std::map<int, int> notices;
+    return notices;
+}
 
 // The names a unit gets when nothing names it. Our own, like the city's.
 const char* const kDefaultNames[10] = {
@@ -418,6 +430,8 @@ bool Mafioso::TakeHit(int damage, int attacker)
 {
     if (mpFamily != nullptr)
         mpFamily->SetUnderAttack();
+    if (damage > 0)
+        TellBossUnderAttack();
     if (mbWorkRunAway)
         return false;
     for (int id : mBodyguards)
@@ -686,6 +700,27 @@ float Mafioso::GetEvasionFactor()
 const char* Mafioso::GetDefaultName()
 {
     return kDefaultNames[gRandomCharacters.NextInt() % 10u];
+}
+
+void Mafioso::TellBossUnderAttack()
+{
+    // The player learns his boss is being shot while there is time to act:
+    // a line, the alarm and a mark on the minimap where he stands.
+    if (gGameTime.GetStep() <= kFirstNoticeStep || mpFamily == nullptr || !mpFamily->IsLocalFamily() ||
+        mNPCBossControlled || mpFamily->GetCapo() != this || GetHitPoints() <= 0)
+        return;
+    const int now = gGameTime.GetTime();
+    std::map<int, int>& notices = BossAttackNotices();
+    auto last = notices.find(mID);
+    // A later game starts its clock again.
+    if (last != notices.end() && now >= last->second && now < last->second + kBossAttackNoticeInterval)
+        return;
+    notices[mID] = now;
+    const std::string text =
+        LocaleTable::Format(LocaleTable::Get().GetText("%s is under attack!", kLocaleMessages), mName.c_str());
+    UnitNotices::AddMessage(text);
+    UnitNotices::PlaySample(kBossAttackSample);
+    UnitNotices::AddMinimapMarker(mPos);
 }
 
 void Mafioso::OnDeath()

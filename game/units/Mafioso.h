@@ -52,6 +52,8 @@ public:
     int GetCharacterClass() const override { return CLASS_MAFIOSO; }
     bool HandleCommand(Command& command) override;
     bool TakeHit(int damage, int attacker) override;
+    // The local family's boss hit: "<name> is under attack!", now and then.
+    void TellBossUnderAttack();
     void HearNoise(int kind, float x, float y, int source) override;
     bool TryConvert(int strength, int converter) override;
     void Think() override;

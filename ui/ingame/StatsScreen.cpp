@@ -14,6 +14,7 @@
 #include "game/families/Family.h"
 #include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/ingame/Minimap.h"
 #include "ui/ingame/StatsScreenLayout.h"
 #include "ui/ingame/StatsScreenRow.h"
 
@@ -59,6 +60,18 @@ Label* Heading(Container* root, const char* key, int size, int alignment, int x,
     return label;
 }
 
+// A family's colour as its names and figures show it on the window's dark
+// rows: a dark colour (the blue) is lightened toward white until it reads.
+unsigned int ReadableOnDark(unsigned int rgb)
+{
+    const unsigned int r = (rgb >> 16) & 0xFFu, g = (rgb >> 8) & 0xFFu, b = rgb & 0xFFu;
+    // Weights of the eye's brightness, in thousandths.
+    if (213 * r + 715 * g + 72 * b >= 60 * 1000)
+        return rgb;
+    auto lift = [](unsigned int c) { return c + (255u - c) * 2u / 5u; };
+    return (lift(r) << 16) | (lift(g) << 8) | lift(b);
+}
+
 bool IsOut(const Family& family)
 {
     const Character* capo = family.GetCapo();
@@ -91,6 +104,10 @@ void StatsScreen::Init()
     mHighscoresShade = Shade(mRoot, kHighscoresX - kInset, kColumnWidth + 30);
 
     mTitle = Heading(mRoot, "STATS", kTitleFontSize, Label::ALIGN_CENTER_H, kWindowWidth / 2, 20);
+    // The title sits inside the top frame, whatever its face's height.
+    int titleWidth = 0, titleHeight = 0;
+    mTitle->GetSize(&titleWidth, &titleHeight);
+    mRoot->SetChildPosition(mTitle, kWindowWidth / 2, std::max(0, (40 - titleHeight) / 2), -10);
     mPlayersHeader = Heading(mRoot, "Players:", kHeaderFontSize, 0, kMargin, kHeaderY);
     mKillsHeader = Heading(mRoot, "Enemy Kills:", kHeaderFontSize, 0, kKillsX, kHeaderY);
     mHighscoresHeader = Heading(mRoot, "Current Highscores:", kHeaderFontSize, 0, kHighscoresX, kHeaderY);
@@ -108,7 +125,7 @@ void StatsScreen::Init()
                                                  : LocaleTable::Get().GetText("An opponent", 8);
         StatsScreenRow* row = new StatsScreenRow();
         mRows.push_back(row);
-        row->Init(mRoot, name, (static_cast<unsigned int>(family.mColor) << 8) | 0xFFu, 0,
+        row->Init(mRoot, name, (ReadableOnDark(static_cast<unsigned int>(family.mColor) & 0xFFFFFFu) << 8) | 0xFFu, 0,
                   kRowsTop + 40 * static_cast<int>(i));
     }
     mRoot->SetVisible(false);
@@ -218,8 +235,14 @@ void StatsScreen::Refresh()
     int layerWidth = 0, layerHeight = 0;
     if (Container* parent = mRoot->GetParent())
         parent->GetSize(&layerWidth, &layerHeight);
+    // In the middle of the screen, but below the minimap in the top-right
+    // corner where a small window puts the two side by side.
+    const int left = (layerWidth - kWindowWidth) / 2;
+    int top = (layerHeight - middle - 80) / 2;
+    if (gMiniMap.IsVisible() && left + kWindowWidth > layerWidth - gMiniMap.GetSide())
+        top = std::max(top, std::min(gMiniMap.GetSide(), layerHeight - middle - 80));
     if (gHudLayer != nullptr)
-        gHudLayer->SetChildPosition(mRoot, (layerWidth - kWindowWidth) / 2, (layerHeight - middle - 80) / 2, -300);
+        gHudLayer->SetChildPosition(mRoot, left, top, -300);
     const int shadeHeight = 2 * kInset - kHeaderY + kRowsTop + y;
     mPlayersShade->SetSize(kKillsX - kMargin - 3, shadeHeight);
     mKillsShade->SetSize(kHighscoresX - kKillsX - 3, shadeHeight);

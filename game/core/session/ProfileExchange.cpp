@@ -224,8 +224,8 @@ void ProfileExchange::AddGameResult(VX::IniFile& file, const GameResult& result)
     Add(file, s, "TotalKills", result.killCount);
     KeepLarger(file, s, "TotalKillsPrGame", result.killCount);
 
-    // A victory needs somebody to beat.
-    if (result.state == 2 && result.present > 1)
+    // A victory needs somebody to beat, or a campaign level's own end.
+    if (result.state == 2 && (result.present > 1 || result.campaign))
     {
         Add(file, s, "NumVictoryWon", 1);
         InsertBestTime(file, s, "BestTimesVictory", result.stateTime, result.now);

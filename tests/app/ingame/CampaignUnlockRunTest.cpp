@@ -20,7 +20,9 @@
 
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
+#include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
+#include "game/play/Game.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/SinglePlayerProfile.h"
 #include "game/sim/TypeNames.h"
@@ -178,7 +180,29 @@ struct ShippedLevel
     std::string paneAfter;
     // Where the level's checkpoints go.
     std::string saveFolder;
+    // The family's kills at the level's end, and what the profile's
+    // highscore file holds for the level's map afterwards.
+    std::string section;
+    int kills = -1;
+    int gamesPlayed = -1;
+    int victories = -1;
+    int totalKills = -1;
+    // The same two figures in the hall of fame the campaign screen shows for
+    // the level, on the profile's own row.
+    int tableVictories = -1;
+    int tableKills = -1;
 };
+
+// The value of a category on the row of the profile with the id, -1 without one.
+int RowValue(const HallOfFameResults& results, int category, int id)
+{
+    for (const HallOfFameCategory& entry : results)
+        if (entry.category == category)
+            for (const HallOfFameRow& row : entry.rows)
+                if (row.uniqueId == id)
+                    return row.value;
+    return -1;
+}
 
 void WinTheQuayside(MenuDriver& driver, ShippedLevel& level)
 {
@@ -200,12 +224,21 @@ void WinTheQuayside(MenuDriver& driver, ShippedLevel& level)
     driver.Do("note the checkpoints' folder", [&level]() { level.saveFolder = gSaveGameStore.GetSaveFolder(); });
     // Playing the level's missions through takes minutes of play; the test
     // marks the last one done as its own script does at its end, and the
-    // level's script, waiting for it since the start, does the rest.
-    driver.Do("the last mission done", []() { gWorldScriptTags.push_back("QUAYSIDE_DONE"); });
+    // level's script, waiting for it since the start, does the rest. The
+    // family's men have shot two of the quay's toughs on the way, as a kill
+    // of theirs counts it.
+    driver.Do("the last mission done", [&level]() {
+        level.section = gMapIniFile->GetFileName();
+        Family& family = gFamilies[g_pWorld->GetLocalPlayerNumber()];
+        family.AddKill();
+        family.AddKill();
+        gWorldScriptTags.push_back("QUAYSIDE_DONE");
+    });
     driver.WaitFor("the banner slammed", [&level]() {
         if (WinLose::GetState() != WinLose::STATE_SLAMMED)
             return false;
         level.banner = WinLose::GetText() != nullptr ? WinLose::GetText()->GetText() : std::string();
+        level.kills = gFamilies[g_pWorld->GetLocalPlayerNumber()].GetKillCount();
         return true;
     });
     driver.WaitFor("the end menu", [&level]() {
@@ -229,6 +262,21 @@ void WinTheQuayside(MenuDriver& driver, ShippedLevel& level)
         level.thirdLocked = !Campaign()->IsLevelUnlocked(2);
         level.superUnits = Campaign()->GetUnlockedSuperUnits();
         level.paneAfter = PaneState();
+        VX::IniFile* hiscore = VX::IniFile::Open(gProfile->GetCurrentHiscoreFileName(), true);
+        if (hiscore != nullptr)
+        {
+            level.gamesPlayed = hiscore->GetIntValue(level.section, "NumGamesPlayed", 0);
+            level.victories = hiscore->GetIntValue(level.section, "NumVictoryWon", 0);
+            level.totalKills = hiscore->GetIntValue(level.section, "TotalKills", 0);
+        }
+        VX::IniFile::Close(hiscore);
+    });
+    StepToLevel(driver, 0);
+    driver.WaitFor("the Quayside's hall of fame", AfterFrames(60));
+    driver.Do("note the hall of fame, then quit", [&level]() {
+        const int id = gProfile->GetIniFile()->GetIntValue("Profile", "UniqueID", 0);
+        level.tableVictories = RowValue(gGame->mHallOfFameResults, 0, id);
+        level.tableKills = RowValue(gGame->mHallOfFameResults, 4, id);
         VX::gSystem->ExecuteCommand("sys.quit");
     });
 }
@@ -557,6 +605,13 @@ TEST_F(ShippedCampaignRunTest, TheQuaysideWonOpensTheHarbourWardOnTheCampaignScr
     EXPECT_EQ(level.paneAfter.find("LOCKED"), std::string::npos) << level.paneAfter;
     // Each level keeps its checkpoints apart, by the campaign list's level id.
     EXPECT_NE(level.saveFolder.find("/levelID_0/"), std::string::npos) << level.saveFolder;
+    // The won level is a victory in the campaign's tables, with its kills.
+    EXPECT_EQ(level.gamesPlayed, 1);
+    EXPECT_EQ(level.victories, 1);
+    EXPECT_GE(level.kills, 2);
+    EXPECT_EQ(level.totalKills, level.kills);
+    EXPECT_EQ(level.tableVictories, 1);
+    EXPECT_EQ(level.tableKills, level.kills);
 }
 
 TEST_F(ShippedCampaignRunTest, TheHarbourWardStartsWithTheHeroTheQuaysideMade)

@@ -30,7 +30,10 @@
 #include "tests/support/LayoutCheck.h"
 #include "tests/ui/frontend/WindowPointer.h"
 #include "tests/app/ingame/SkirmishRun.h"
+#include "game/core/KeyBindingTable.h"
+#include "ui/ingame/ChatBar.h"
 #include "ui/ingame/Minimap.h"
+#include "ui/ingame/StatsScreen.h"
 #include "ui/ingame/minimap/MinimapInput.h"
 
 namespace
@@ -366,6 +369,10 @@ TEST_P(HudLayoutRunTest, TheHudHoldsItsTextsAndControlsApartAtEachSize)
     const HudSize size = GetParam();
     const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
     std::vector<TestSupport::LayoutFault> faults;
+    // The HUD again with the chat line open, then with the standings held.
+    std::vector<TestSupport::LayoutFault> chatFaults;
+    std::vector<TestSupport::LayoutFault> statsFaults;
+    bool panelsChecked = false;
     bool checked = false;
     int shownWidth = 0, shownHeight = 0;
     int side = 0, left = 0, top = 0;
@@ -413,6 +420,36 @@ TEST_P(HudLayoutRunTest, TheHudHoldsItsTextsAndControlsApartAtEachSize)
                    std::to_string(target.x) + "," + std::to_string(target.y);
             return jumpOff < 5.0f;
         });
+        static constexpr int kReturn = 28;
+        driver.Do("Return", []() {
+            TestSupport::SdlEventQueue::PushKey(kReturn, true);
+            TestSupport::SdlEventQueue::PushKey(kReturn, false);
+        });
+        driver.WaitFor("the chat line open", []() { return gInGameChatBar.IsOpen(); });
+        driver.WaitFor("two frames of it", [frames = 0]() mutable { return ++frames > 2; });
+        driver.Do("check the HUD with the chat line",
+                  [&, name]() { chatFaults = HudFaults("hud_" + name + "_chat.tga"); });
+        driver.Do("Return on the empty line", []() {
+            TestSupport::SdlEventQueue::PushKey(kReturn, true);
+            TestSupport::SdlEventQueue::PushKey(kReturn, false);
+        });
+        driver.WaitFor("the chat line closed", []() { return !gInGameChatBar.IsOpen(); });
+        const int tab = gKeyBindingTable.GetCurrentKey(KeyBindingTable::STATS);
+        driver.Do("hold Tab", [tab]() { TestSupport::SdlEventQueue::PushKey(tab, true); });
+        driver.WaitFor("the standings shown", []() { return gStatsScreen.IsVisible(); });
+        driver.WaitFor("two frames of them", [frames = 0]() mutable { return ++frames > 2; });
+        driver.Do("check the HUD with the standings", [&, name, size]() {
+            // At 800 x 600 the window of four families is taller than the
+            // room between the minimap and the telephone's corner; it stays
+            // clear of the minimap and its bottom edge lies over the corner
+            // while Tab is held. Every other fault counts.
+            for (const TestSupport::LayoutFault& fault : HudFaults("hud_" + name + "_stats.tga"))
+                if (size.height > 600 || fault.text.find("600x40 covers part of AmmoBarButton") == std::string::npos)
+                    statsFaults.push_back(fault);
+            panelsChecked = true;
+        });
+        driver.Do("let go of Tab", [tab]() { TestSupport::SdlEventQueue::PushKey(tab, false); });
+        driver.WaitFor("the standings gone", []() { return !gStatsScreen.IsVisible(); });
         driver.Do("quit", []() { gGame->mQuitAfterSteps = gGameTime.GetStep() - gGame->mPreSimulationSteps + 5; });
     });
     const int code = Run("RendererOGL.so", shell);
@@ -430,6 +467,9 @@ TEST_P(HudLayoutRunTest, TheHudHoldsItsTextsAndControlsApartAtEachSize)
     EXPECT_GE(left, size.width - side);
     EXPECT_LE(left + side, size.width + side * 7 / 256 + 1);
     EXPECT_LT(jumpOff, 5.0f) << seen;
+    ASSERT_TRUE(panelsChecked);
+    EXPECT_TRUE(chatFaults.empty()) << "with the chat line open:\n" << TestSupport::DescribeFaults(chatFaults);
+    EXPECT_TRUE(statsFaults.empty()) << "with the standings held:\n" << TestSupport::DescribeFaults(statsFaults);
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplaySizes, HudLayoutRunTest,

@@ -227,14 +227,18 @@ TEST_F(HighscoreUpdateTest, VictoriesCountOnlyAgainstSomebodyAndArePerfectWhenEv
         int present;
         int beaten;
         int bossesKilled;
+        bool campaign;
         int victories;
         int perfect;
     } cases[] = {
-        {"won against one rival, killing its boss", 2, 2, 1, 1, 1, 1},
-        {"won against two, one boss killed by others", 2, 3, 2, 1, 1, 0},
-        {"won with nobody else present", 2, 1, 0, 0, 0, 0},
-        {"lost", 1, 2, 0, 0, 0, 0},
-        {"still running", 0, 2, 0, 0, 0, 0},
+        {"won against one rival, killing its boss", 2, 2, 1, 1, false, 1, 1},
+        {"won against two, one boss killed by others", 2, 3, 2, 1, false, 1, 0},
+        {"won with nobody else present", 2, 1, 0, 0, false, 0, 0},
+        {"a campaign level won with no rival boss on it", 2, 1, 0, 0, true, 1, 1},
+        {"a campaign level won, a rival boss killed by others", 2, 2, 1, 0, true, 1, 0},
+        {"a campaign level lost", 1, 1, 0, 0, true, 0, 0},
+        {"lost", 1, 2, 0, 0, false, 0, 0},
+        {"still running", 0, 2, 0, 0, false, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -245,6 +249,7 @@ TEST_F(HighscoreUpdateTest, VictoriesCountOnlyAgainstSomebodyAndArePerfectWhenEv
         result.present = c.present;
         result.beaten = c.beaten;
         result.stats[8] = c.bossesKilled;
+        result.campaign = c.campaign;
         ProfileExchange::AddGameResult(*mFile, result);
         EXPECT_EQ(Get("NumGamesPlayed"), 1) << c.what;
         EXPECT_EQ(std::max(Get("NumVictoryWon"), 0), c.victories) << c.what;

@@ -12,7 +12,6 @@
 #include "engine/render/TextureManager.h"
 #include "engine/render/Vec2f.h"
 #include "game/characters/Character.h"
-#include "game/sim/Archive.h"
 #include "game/core/CameraShake.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
@@ -29,8 +28,6 @@
 #include "game/objects/Debris.h"
 #include "game/objects/Explosion.h"
 #include "game/objects/Vehicle.h"
-
-TW_IMPLEMENT_SERIAL(BuildingExplosion, Serializable, 1)
 
 SoundSample* BuildingExplosion::sCollapseSound = nullptr;
 SoundSample* BuildingExplosion::sExplosionSound = nullptr;
@@ -94,14 +91,6 @@ BuildingTile* BuildingTileAtCell(const VX::Vec2i& cell)
 uint8_t Channel(int value)
 {
     return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
-}
-
-VX::Vec3f ReadVector(Archive& archive)
-{
-    const float x = archive.ReadFloat();
-    const float y = archive.ReadFloat();
-    const float z = archive.ReadFloat();
-    return VX::Vec3f(x, y, z);
 }
 
 void Play(SoundSample* sound, const VX::Vec3f& at)
@@ -471,78 +460,6 @@ void BuildingExplosion::Render()
             world.Multiply(moved, mGeometryMatrix[i]);
         }
         gSceneRenderer->AddObject(mGeometry[i], &world, pass, gRenderOptions.GetBuildingCastShadows(), false);
-    }
-}
-
-void BuildingExplosion::Serialize(Archive& archive)
-{
-    Dynamic::Serialize(archive);
-    archive << mPosition << mStartTime << mNextSmokeTime << mNextBurstTime << mCollapseTime << mFinished << mHighTop
-            << mLowTop << mCollapseSoundPlayed << mLightCentre << mCornerType << mOwnerID
-            << (mBuilding != nullptr ? BuildingAccess::Get().GetId(mBuilding) : -1) << -1;
-    archive << static_cast<int>(mOpenSides.size());
-    for (const OpenSide& side : mOpenSides)
-        archive << side.mCell << side.mDirection;
-    archive << mCameraShaken;
-}
-
-void BuildingExplosion::DeSerialize(Archive& archive)
-{
-    Dynamic::DeSerialize(archive);
-    mPosition = ReadVector(archive);
-    mStartTime = archive.ReadInt();
-    mNextSmokeTime = archive.ReadInt();
-    mNextBurstTime = archive.ReadInt();
-    mCollapseTime = archive.ReadInt();
-    mFinished = archive.ReadFlag();
-    mHighTop = archive.ReadFloat();
-    mLowTop = archive.ReadFloat();
-    mCollapseSoundPlayed = archive.ReadFlag();
-    mLightCentre = ReadVector(archive);
-    mCornerType = archive.ReadInt();
-    mOwnerID = archive.ReadInt();
-    if (mOwnerID < -1)
-        archive.Fail("BuildingExplosion::DeSerialize", "an owner id below -1");
-    const int building = archive.ReadInt();
-    mBuilding = nullptr;
-    if (building != -1)
-    {
-        mBuilding = BuildingAccess::Get().GetBuilding(building);
-        if (mBuilding == nullptr)
-            archive.Fail("BuildingExplosion::DeSerialize", "building " + std::to_string(building) + " does not exist");
-    }
-    // The smoke's old slot: the smoke is the presentation's and is not
-    // saved, so a loaded ruin smokes no more.
-    archive.ReadInt();
-    mSmokeId = -1;
-    // A cell is two ints, a direction three floats.
-    const int sides = archive.ReadCount(20);
-    mOpenSides.assign(static_cast<size_t>(sides), OpenSide());
-    for (OpenSide& side : mOpenSides)
-    {
-        side.mCell.x = archive.ReadInt();
-        side.mCell.y = archive.ReadInt();
-        side.mDirection = ReadVector(archive);
-    }
-    mCameraShaken = archive.ReadFlag();
-    for (SceneObject*& geometry : mGeometry)
-    {
-        delete geometry;
-        geometry = nullptr;
-    }
-    mWidth = 0;
-    mDepth = 0;
-    if (mBuilding != nullptr)
-    {
-        VX::Vec2i footprint;
-        BuildingAccess::Get().GetFootprint(mBuilding, footprint);
-        mWidth = footprint.x;
-        mDepth = footprint.y;
-        const float high = mHighTop;
-        const float low = mLowTop;
-        TakeGeometry();
-        mHighTop = high;
-        mLowTop = low;
     }
 }
 

@@ -21,8 +21,6 @@ class SoundSample;
 // smoke of the ruin draw the lockstep's generator.
 class BuildingExplosion : public Dynamic
 {
-    TW_DECLARE_SERIAL(BuildingExplosion)
-
 public:
     // A side of the building that faces open ground, where smoke pours out.
     struct OpenSide
@@ -59,8 +57,6 @@ public:
     // the smoke is not saved), the open sides and whether the camera shook.
     // Ids and count are checked against their tables; a bad one ends the
     // load.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     // The depth the old building has sunk at the game time, in units.
     float SinkAt(int now) const;

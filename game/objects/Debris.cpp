@@ -9,12 +9,9 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/VXO.h"
 #include "game/characters/Character.h"
-#include "game/sim/Archive.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 #include "game/map/tiles/TileEngine.h"
-
-TW_IMPLEMENT_SERIAL(Debris, Serializable, 1)
 
 namespace
 {
@@ -146,24 +143,6 @@ void Debris::Render()
     world.RotateX(mAngles[kPitch] + t * mSpin[kPitch]);
     world.RotateZ(mAngles[kRoll] + t * mSpin[kRoll]);
     gSceneRenderer->AddObject(mModel, &world, kQueueLit, false, false);
-}
-
-void Debris::Serialize(Archive& archive)
-{
-    Ballistic::Serialize(archive);
-    archive << mKind << mSpawnTime << mStartSpeedSquared << mDone;
-}
-
-void Debris::DeSerialize(Archive& archive)
-{
-    Ballistic::DeSerialize(archive);
-    mKind = archive.ReadInt();
-    if (mKind < 0 || mKind >= KIND_COUNT)
-        archive.Fail("Debris::DeSerialize", "debris kind " + std::to_string(mKind));
-    mSpawnTime = archive.ReadFloat();
-    mStartSpeedSquared = archive.ReadFloat();
-    mDone = archive.ReadFlag();
-    mModel = GetModel(mKind);
 }
 
 SceneObject* Debris::GetModel(int kind)

@@ -10,8 +10,6 @@ class Character;
 // on the files a machine has.
 class Debris : public Ballistic
 {
-    TW_DECLARE_SERIAL(Debris)
-
 public:
     enum EDebrisKind
     {
@@ -35,8 +33,6 @@ public:
     // The Ballistic record, then kind, spawn time, start speed squared and the
     // landed flag; the model follows from the kind. A kind outside 0 to 4 ends
     // the load.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     // Layer 0 of each kind's model, in kind order; stops at the first missing.
     static bool LoadResources();

@@ -2,15 +2,12 @@
 
 #include "engine/core/VXMath.h"
 #include "engine/render/Vec2f.h"
-#include "game/sim/Archive.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/World.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/objects/Debris.h"
 #include "game/objects/SmokeParticleSystem.h"
-
-TW_IMPLEMENT_SERIAL(DoorExplosion, Serializable, 1)
 
 std::vector<VX::Texture*> DoorExplosion::sFrames;
 
@@ -82,16 +79,4 @@ bool DoorExplosion::IsFinished() const
 void DoorExplosion::Render()
 {
     ExplosionDraw(*this, mLightIntensity);
-}
-
-void DoorExplosion::Serialize(Archive& archive)
-{
-    VisualEffect::Serialize(archive);
-    archive << mLightIntensity;
-}
-
-void DoorExplosion::DeSerialize(Archive& archive)
-{
-    VisualEffect::DeSerialize(archive);
-    mLightIntensity = archive.ReadFloat();
 }

@@ -10,8 +10,6 @@ class Character;
 // moment; a door blown inside a building gives no flash.
 class DoorExplosion : public VisualEffect
 {
-    TW_DECLARE_SERIAL(DoorExplosion)
-
 public:
     DoorExplosion();
     // The flash at the point and its smoke, which only show.
@@ -27,8 +25,6 @@ public:
     void Render() override;
     using VisualEffect::Render;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     float mLightIntensity = 0.0f;
 

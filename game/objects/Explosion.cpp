@@ -1,9 +1,6 @@
 #include "game/objects/Explosion.h"
 
-#include "game/sim/Archive.h"
 #include "game/sim/DeterministicRandom.h"
-
-TW_IMPLEMENT_SERIAL(Explosion, Serializable, 1)
 
 std::vector<VX::Texture*> Explosion::sShortFrames;
 std::vector<VX::Texture*> Explosion::sLongFrames;
@@ -28,21 +25,4 @@ void Explosion::Advance(float dt)
 bool Explosion::IsFinished() const
 {
     return mFrames.empty() || VisualEffect::IsFinished();
-}
-
-void Explosion::Serialize(Archive& archive)
-{
-    VisualEffect::Serialize(archive);
-    archive << mDrift.x << mDrift.y << mDrift.z << mWobble << mRise << mSpinSpeed;
-}
-
-void Explosion::DeSerialize(Archive& archive)
-{
-    VisualEffect::DeSerialize(archive);
-    mDrift.x = archive.ReadFloat();
-    mDrift.y = archive.ReadFloat();
-    mDrift.z = archive.ReadFloat();
-    mWobble = archive.ReadFloat();
-    mRise = archive.ReadFloat();
-    mSpinSpeed = archive.ReadFloat();
 }

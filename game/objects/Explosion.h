@@ -8,8 +8,6 @@
 // away from the wall, rises, wobbles and turns while its frames play.
 class Explosion : public VisualEffect
 {
-    TW_DECLARE_SERIAL(Explosion)
-
 public:
     Explosion();
 
@@ -19,8 +17,6 @@ public:
     bool IsFinished() const override;
 
     // The VisualEffect record, then drift, wobble, rise and spin.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     VX::Vec3f mDrift;
     float mWobble;

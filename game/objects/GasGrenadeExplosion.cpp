@@ -3,15 +3,12 @@
 #include <cmath>
 
 #include "engine/render/Vec2f.h"
-#include "game/sim/Archive.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/World.h"
 #include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/objects/SmokeParticleSystem.h"
-
-TW_IMPLEMENT_SERIAL(GasGrenadeExplosion, Serializable, 1)
 
 namespace
 {
@@ -166,16 +163,4 @@ bool GasGrenadeExplosion::IsFinished() const
 void GasGrenadeExplosion::Render()
 {
     ExplosionDraw(*this, mLightIntensity);
-}
-
-void GasGrenadeExplosion::Serialize(Archive& archive)
-{
-    VisualEffect::Serialize(archive);
-    archive << mLightIntensity;
-}
-
-void GasGrenadeExplosion::DeSerialize(Archive& archive)
-{
-    VisualEffect::DeSerialize(archive);
-    mLightIntensity = archive.ReadFloat();
 }

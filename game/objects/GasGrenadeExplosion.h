@@ -14,8 +14,6 @@ class SmokeParticleSystem;
 // its light is out.
 class GasGrenadeExplosion : public VisualEffect
 {
-    TW_DECLARE_SERIAL(GasGrenadeExplosion)
-
 public:
     GasGrenadeExplosion();
     explicit GasGrenadeExplosion(const VX::Vec3f& centre);
@@ -26,8 +24,6 @@ public:
     using VisualEffect::Render;
 
     // The VisualEffect record, then the light.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     // Whether the cloud may fill the ground point: inside its box, in its
     // own building, or in the street (and a corner building's cut corner)

@@ -4,7 +4,6 @@
 #include "engine/core/VXMath.h"
 #include "engine/render/Vec2f.h"
 #include "game/characters/Character.h"
-#include "game/sim/Archive.h"
 #include "game/core/CameraShake.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/SoundCuePlayer.h"
@@ -15,8 +14,6 @@
 #include "game/objects/Debris.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/Soot.h"
-
-TW_IMPLEMENT_SERIAL(GrenadeExplosion, Serializable, 1)
 
 std::vector<VX::Texture*> GrenadeExplosion::sFrames;
 
@@ -123,16 +120,4 @@ bool GrenadeExplosion::IsFinished() const
 void GrenadeExplosion::Render()
 {
     ExplosionDraw(*this, mLightIntensity);
-}
-
-void GrenadeExplosion::Serialize(Archive& archive)
-{
-    VisualEffect::Serialize(archive);
-    archive << mLightIntensity;
-}
-
-void GrenadeExplosion::DeSerialize(Archive& archive)
-{
-    VisualEffect::DeSerialize(archive);
-    mLightIntensity = archive.ReadFloat();
 }

@@ -13,8 +13,6 @@ class SoundSample;
 // casing, which are lockstep objects thrown in the step on every machine.
 class GrenadeExplosion : public VisualEffect
 {
-    TW_DECLARE_SERIAL(GrenadeExplosion)
-
 public:
     GrenadeExplosion();
     // The flash at the point, with its smoke and soot.
@@ -27,8 +25,6 @@ public:
     void Render() override;
     using VisualEffect::Render;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     // A blast at the point: the camera shakes when the local player sees the
     // cell, the casing flies and the explosion lights up a little above it,

@@ -1,13 +1,10 @@
 #include "game/objects/Soot.h"
 
 #include "engine/render/Vec2f.h"
-#include "game/sim/Archive.h"
 #include "game/sim/GameTime.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"
-
-TW_IMPLEMENT_SERIAL(Soot, Serializable, 1)
 
 VX::Texture* Soot::sTexture = nullptr;
 
@@ -59,17 +56,4 @@ void Soot::Advance(float dt)
 bool Soot::IsFinished() const
 {
     return !(mFade > kGoneBelow);
-}
-
-void Soot::Serialize(Archive& archive)
-{
-    VisualEffect::Serialize(archive);
-    archive << mFade << mCreationTime;
-}
-
-void Soot::DeSerialize(Archive& archive)
-{
-    VisualEffect::DeSerialize(archive);
-    mFade = archive.ReadFloat();
-    mCreationTime = archive.ReadInt();
 }

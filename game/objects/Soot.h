@@ -11,8 +11,6 @@ class Texture;
 // seconds, then fades out over the next five.
 class Soot : public VisualEffect
 {
-    TW_DECLARE_SERIAL(Soot)
-
 public:
     Soot();
     explicit Soot(const VX::Vec3f& position);
@@ -21,8 +19,6 @@ public:
     bool IsFinished() const override;
 
     // The VisualEffect record, then the fade and the creation time.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     float mFade;
     // Game time, ms.

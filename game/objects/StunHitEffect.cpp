@@ -10,7 +10,6 @@
 #include "engine/render/TextureManager.h"
 #include "engine/render/Vec2f.h"
 #include "game/characters/Character.h"
-#include "game/sim/Archive.h"
 #include "game/sim/GameTime.h"
 #include "game/map/tiles/TileEngine.h"
 
@@ -72,19 +71,6 @@ void StunHitEffect::FreeResources()
     if (sTexture != nullptr && VX::gTextureManager != nullptr)
         VX::gTextureManager->DestroyTexture(sTexture);
     sTexture = nullptr;
-}
-
-void StunHitEffect::Serialize(Archive& archive)
-{
-    Dynamic::Serialize(archive);
-    archive << mCharacterId << mStartTime;
-}
-
-void StunHitEffect::DeSerialize(Archive& archive)
-{
-    Dynamic::DeSerialize(archive);
-    mCharacterId = archive.ReadInt();
-    mStartTime = archive.ReadInt();
 }
 
 bool StunHitEffect::IsFinished() const

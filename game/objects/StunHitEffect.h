@@ -29,8 +29,6 @@ public:
     static bool LoadResources();
     static void FreeResources();
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool IsFinished() const override;
     // Queues the sign above its character while the character exists.
     void Render() override;

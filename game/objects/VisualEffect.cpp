@@ -8,11 +8,8 @@
 #include "engine/render/SceneRenderContext.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureManager.h"
-#include "game/sim/Archive.h"
 #include "game/sim/GameTime.h"
 #include "game/map/tiles/TileEngine.h"
-
-TW_IMPLEMENT_SERIAL(VisualEffect, Serializable, 1)
 
 namespace
 {
@@ -166,31 +163,6 @@ void VisualEffect::Render(SceneRenderContext& context)
     mRenderObject->Render();
     if (mAdditive != 0 && gRenderer != nullptr)
         gRenderer->SetBlendFactors(2, 4);
-}
-
-void VisualEffect::Serialize(Archive& archive)
-{
-    Dynamic::Serialize(archive);
-    archive << mFramePosition << mLastTime << mFrameRate << mSize << mRotation << mLoop << mLit << mPosition
-            << mOrientation << mAdditive;
-}
-
-void VisualEffect::DeSerialize(Archive& archive)
-{
-    Dynamic::DeSerialize(archive);
-    mFramePosition = archive.ReadFloat();
-    mLastTime = archive.ReadFloat();
-    mFrameRate = archive.ReadFloat();
-    mSize = archive.ReadFloat();
-    mRotation = archive.ReadFloat();
-    mLoop = archive.ReadFlag();
-    // Only the field: the quad keeps the lit state its class gave it.
-    mLit = archive.ReadFlag();
-    mPosition.x = archive.ReadFloat();
-    mPosition.y = archive.ReadFloat();
-    mPosition.z = archive.ReadFloat();
-    mOrientation = archive.ReadInt();
-    mAdditive = archive.ReadInt();
 }
 
 std::vector<VX::Texture*> LoadTextureSequence(const char* format, int count)

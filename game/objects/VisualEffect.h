@@ -25,8 +25,6 @@ enum EEffectOrientation : int
 // times itself by the game clock's frame time and draws only the local generator.
 class VisualEffect : public SceneObject, public Dynamic
 {
-    TW_DECLARE_SERIAL(VisualEffect)
-
 public:
     VisualEffect();
     ~VisualEffect() override;
@@ -49,8 +47,6 @@ public:
     // Queues the quad for this frame; an effect without frames queues nothing.
     void Render() override;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     // Tint and transparency of the whole quad.
     void SetColor(const VX::RenderColor& colour);

@@ -52,8 +52,6 @@
 #include "game/play/BuildingMarkerViews.h"
 #include "game/units/civilians/NewspaperBoy.h"
 
-TW_IMPLEMENT_SERIAL(World, Serializable, 1)
-
 namespace
 {
 const int kTextCategoryIngameUI = 8;

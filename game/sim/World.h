@@ -9,7 +9,6 @@
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
 #include "game/sim/PlayerSetup.h"
-#include "game/sim/Serializable.h"
 #include "game/sim/StepEvents.h"
 #include "game/sim/TypeNames.h"
 #include "game/sim/WorldGenerators.h"
@@ -45,9 +44,8 @@ struct RenderColor;
 // spawn queue, the traffic bookkeeping and the map's rules. Init prepares a
 // game, Update advances it by one fixed step, Clear ends it; the same World
 // serves the next game.
-class World : public Serializable
+class World
 {
-    TW_DECLARE_SERIAL(World)
     // Reads every field the lockstep keeps alike, as the digest does.
     friend class WorldRecord;
 
@@ -58,13 +56,9 @@ public:
     static constexpr int kCharacterTableSize = 3000;
 
     World();
-    ~World() override;
+    ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
-
-    // A saved game writes and reads the world's contents through the savegame code.
-    void Serialize(Archive&) override {}
-    void DeSerialize(Archive&) override {}
 
     // Set-up and teardown.
     void Init(bool newWorld, bool loadingSavedGame);

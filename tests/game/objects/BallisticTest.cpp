@@ -1311,24 +1311,6 @@ TEST_F(BallisticTest, DebrisAtRestStopsTurningAndGrenadeBitsEndAtTheirFirstBounc
     bit.Update();
     EXPECT_TRUE(bit.mDetonated);
     EXPECT_TRUE(bit.IsFinished()) << "deleted in the step after it lands";
-
-    // A stored piece comes back with its kind; a kind that does not exist ends the load.
-    Archive out;
-    out.WriteObject(&bit);
-    std::vector<uint8_t> bytes = out.GetStoredBytes();
-    {
-        Archive in(bytes.data(), static_cast<int>(bytes.size()));
-        std::unique_ptr<Debris> back(in.ReadObjectAs<Debris>(nullptr));
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(back->mKind, Debris::HANDGRENADE);
-        EXPECT_TRUE(back->mDone);
-    }
-    const int badKind = 5;
-    std::memcpy(&bytes[bytes.size() - 13], &badKind, 4);
-    Archive bad(bytes.data(), static_cast<int>(bytes.size()));
-    testing::internal::CaptureStdout();
-    EXPECT_THROW(bad.ReadObjectAs<Debris>(nullptr), Archive::Error);
-    testing::internal::GetCapturedStdout();
 }
 } // namespace
 

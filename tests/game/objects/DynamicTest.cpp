@@ -5,20 +5,12 @@
 
 #include "game/sim/Archive.h"
 #include "game/objects/Ballistic.h"
-#include "game/objects/BuildingExplosion.h"
-#include "game/objects/Debris.h"
 #include "game/objects/DoorBomb.h"
-#include "game/objects/DoorExplosion.h"
 #include "game/objects/Dynamite.h"
-#include "game/objects/Explosion.h"
 #include "game/objects/GasGrenade.h"
-#include "game/objects/GasGrenadeExplosion.h"
 #include "game/objects/Grenade.h"
-#include "game/objects/GrenadeExplosion.h"
-#include "game/objects/Soot.h"
 #include "game/objects/TimeBomb.h"
 #include "game/objects/Dynamic.h"
-#include "game/objects/VisualEffect.h"
 
 // Archives carry the class names; each kind comes back as itself, with the
 // recorded base every dynamic class has.
@@ -31,20 +23,12 @@ TEST(DynamicTest, EveryKindTravelsThroughTheObjectStreamUnderItsOwnName)
     };
     const Case cases[] = {
         {new Dynamic(), "Dynamic"},
-        {new VisualEffect(), "VisualEffect"},
-        {new DoorExplosion(), "DoorExplosion"},
         {new Ballistic(), "Ballistic"},
-        {new Debris(), "Debris"},
         {new DoorBomb(), "DoorBomb"},
         {new Dynamite(), "Dynamite"},
         {new Grenade(), "Grenade"},
         {new GasGrenade(), "GasGrenade"},
         {new TimeBomb(), "TimeBomb"},
-        {new BuildingExplosion(), "BuildingExplosion"},
-        {new Explosion(), "Explosion"},
-        {new GrenadeExplosion(), "GrenadeExplosion"},
-        {new Soot(), "Soot"},
-        {new GasGrenadeExplosion(), "GasGrenadeExplosion"},
     };
     for (const Case& c : cases)
     {

@@ -7,7 +7,6 @@
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneRenderContext.h"
 #include "engine/render/SceneRenderer.h"
-#include "game/sim/Archive.h"
 #include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
@@ -146,7 +145,7 @@ TEST_F(VisualEffectTest, GroundQuadsLieFlatAndOnlyAdditiveOnesChangeTheBlend)
     }
 }
 
-TEST_F(VisualEffectTest, LitQuadsCarryUpNormalsAndTheSavedFormKeepsTheFields)
+TEST_F(VisualEffectTest, LitQuadsCarryUpNormals)
 {
     mEffect.SetLit(true);
     EXPECT_TRUE(mEffect.mRenderObject->IsNormalsEnabled());
@@ -156,29 +155,6 @@ TEST_F(VisualEffectTest, LitQuadsCarryUpNormalsAndTheSavedFormKeepsTheFields)
     mEffect.SetLit(false);
     EXPECT_FALSE(mEffect.mRenderObject->IsNormalsEnabled());
     EXPECT_EQ(mEffect.mRenderObject->mSurfaces[0]->mColor3.r, 255);
-
-    DoorExplosion door;
-    door.mIndex = 4;
-    door.mFramePosition = 2.5f;
-    door.mLoop = true;
-    door.mLit = true;
-    door.mPosition = VX::Vec3f(1, 2, 3);
-    door.mOrientation = GROUND;
-    door.mLightIntensity = 99.0f;
-    Archive out;
-    door.Serialize(out);
-    // Dynamic, five floats, two bools, a vector, two ints, the light.
-    EXPECT_EQ(out.GetStoredBytes().size(), 4u + 20u + 2u + 12u + 8u + 4u);
-    Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
-    DoorExplosion loaded;
-    loaded.DeSerialize(in);
-    EXPECT_EQ(loaded.mIndex, 4);
-    EXPECT_EQ(loaded.mFramePosition, 2.5f);
-    EXPECT_TRUE(loaded.mLoop);
-    EXPECT_TRUE(loaded.mLit);
-    EXPECT_EQ(loaded.mPosition.z, 3.0f);
-    EXPECT_EQ(loaded.mOrientation, GROUND);
-    EXPECT_EQ(loaded.mLightIntensity, 99.0f);
 }
 
 TEST_F(VisualEffectTest, DoorFlashesOutdoorsNotInsideAndDiesDownWithItsLight)

@@ -9,9 +9,9 @@
 #
 # Exit code 77 (skipped) without Xvfb, xdotool, setxkbmap or xmodmap.
 set -u
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 GAME=$(cd "$1" && pwd)
 WORK=$2
-DISPLAY_NAME=${WALK_DISPLAY:-:89}
 for tool in Xvfb xdotool xdpyinfo setxkbmap xmodmap; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
@@ -26,10 +26,11 @@ printf '[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n[System]\n
 printf '[UI]\nDev=1\n' >config/rk.ini
 mkdir -p lock
 
-Xvfb "$DISPLAY_NAME" -screen 0 1280x1024x24 >xvfb.log 2>&1 &
-XVFB=$!
-for _ in $(seq 1 50); do DISPLAY=$DISPLAY_NAME xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$DISPLAY_NAME
+# An X server of its own, the first free display from :170 on: a display
+# somebody else's server holds would take the keys.
+fail() { echo "FAIL: $*"; exit 1; }
+. "$HERE/../support/x-walk-support.sh"
+start_own_x 170
 setxkbmap de
 TARNWICK_PROGRAM_DIR=$WORK TARNWICK_LOCK_DIR=$WORK/lock TARNWICK_DISCOVERY_ADDRESS=127.0.0.1 \
   ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$GAME/tarnwick" >run.log 2>&1 &

@@ -52,7 +52,23 @@ win=$(xdotool search --name '^Tarnwick$' | head -1)
 sleep 1
 # The console key is the one left of 1 wherever the layout puts its
 # character (X keycode 49).
-xdotool key 49; sleep 0.5
+xdotool key 49
+# The console takes keys once it is open, which a loaded machine draws late:
+# a line it answers shows it is open (a first key lost while it opens makes
+# that line an unknown command, and the line is typed again).
+unknown() { grep -c "^Unknown command" console.log 2>/dev/null; }
+ready=0
+for _ in $(seq 1 30); do
+  before=$(unknown)
+  xdotool type --delay 80 "console.echo ready"; xdotool key Return
+  for _ in $(seq 1 50); do
+    grep -q "^ready$" console.log 2>/dev/null && { ready=1; break; }
+    [ "$(unknown)" != "$before" ] && break
+    sleep 0.1
+  done
+  [ "$ready" = 1 ] && break
+done
+[ "$ready" = 1 ] || fail "the console never answered a typed line"
 xdotool type --delay 80 "console.echo typed: "
 # The German keys a person presses: the sharp s right of 0, the umlauts
 # right of P and L (with Shift for a capital), the at sign on Q's second

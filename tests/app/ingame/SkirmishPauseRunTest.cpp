@@ -184,6 +184,10 @@ struct Campaign
     int secondLater = -1;
     bool pausedAgain = false;
     bool labelAgain = false;
+    // The step the first game stood at when its menu restarted it. It lives
+    // here, beside what the run notes, because the driver's steps run long
+    // after the function that lists them has returned.
+    int restartedAt = -1;
 };
 
 bool PauseLabelShown()
@@ -213,11 +217,10 @@ void RestartACampaignLevel(MenuDriver& driver, Campaign& seen)
     driver.WaitFor("the in-game menu", []() { return gInGameLobby.IsVisible(); });
     auto frames = std::make_shared<int>(0);
     driver.WaitFor("ten frames of the menu", [frames]() { return ++*frames > 10; });
-    int restartedAt = -1;
-    driver.Do("note the held world", [&seen, &restartedAt]() {
+    driver.Do("note the held world", [&seen]() {
         seen.menuPaused = g_pWorld->IsPaused();
         seen.menuLabel = PauseLabelShown();
-        restartedAt = gGameTime.GetStep();
+        seen.restartedAt = gGameTime.GetStep();
     });
     ClickWidget(driver, "Restart", []() -> VX::Widget* { return gInGameLobby.GetRestartButton(); });
     ClickWidget(driver, "yes", []() -> VX::Widget* {
@@ -226,8 +229,8 @@ void RestartACampaignLevel(MenuDriver& driver, Campaign& seen)
     });
     // The second game counts its steps from the start again.
     auto begun = std::make_shared<bool>(false);
-    driver.WaitFor("the level again past its pre-simulation", [&restartedAt, begun]() {
-        *begun = *begun || gGameTime.GetStep() < restartedAt;
+    driver.WaitFor("the level again past its pre-simulation", [&seen, begun]() {
+        *begun = *begun || gGameTime.GetStep() < seen.restartedAt;
         return *begun && PastThePreSimulation();
     });
     driver.Do("note the second game", [&seen]() {

@@ -215,6 +215,7 @@ void GameLoop::DrawFrame()
     else
         gStatsScreen.Hide();
 
+    InGamePanels::TellTheCityWhatTheHudCovers();
     world->RenderScene();
 
     // The hover highlight, the cursor and the pick under the mouse go into

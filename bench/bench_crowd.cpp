@@ -317,6 +317,11 @@ double Step()
         if (stepped)
         {
             gStepsDigest = (gStepsDigest * 16777619u) ^ g_pWorld->GetDigest();
+            // The program's presentation takes what the step left for the
+            // player (its sounds, effects and lines) after every step: left
+            // lying, a fight's events would pile up over the run and the
+            // list's growth would land in the steps.
+            g_pWorld->GetStepEvents().Take();
             return ms;
         }
     }

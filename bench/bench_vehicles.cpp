@@ -3,6 +3,10 @@
 // work every step: "us_per_vehicle_step" (bar 20). "Refill": 50 free slots
 // filled by the placement search from random wished points, as the traffic
 // refill does: "tiles_tested" per refill and "us_per_tested_tile" (bar 1).
+// "Drive": the traffic driver's part of a step with 50 city cars on the
+// bench city's streets, the cars that leave at a street's end put back
+// between steps: "us_per_step" of the driver alone (bar 300) and
+// "driven_cars" per step.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +23,7 @@
 #include "game/objects/Vehicle.h"
 #include "game/objects/VehicleModel.h"
 #include "game/objects/VehiclePlacement.h"
+#include "game/play/TrafficDriver.h"
 
 namespace
 {
@@ -172,6 +177,67 @@ void Refill(benchmark::State& state)
     FreeVehicleModels();
 }
 BENCHMARK(Refill)->Unit(benchmark::kMillisecond);
+
+void Drive(benchmark::State& state)
+{
+    CarCity& city = CarCity::Get();
+    if (!city.IsReady())
+    {
+        state.SkipWithError("the bench city or the game folder is missing");
+        return;
+    }
+    ClearCars();
+    Lcg random(4321);
+    int tested = 0;
+    double placing = 0.0;
+    while (static_cast<int>(gVehicles.size()) < kCars)
+        PlaceCar(random, tested, placing);
+    double seconds = 0.0;
+    long long steps = 0;
+    long long driven = 0;
+    for (auto _ : state)
+    {
+        gGameTime.SetStep(gGameTime.GetStep() + 1);
+        const auto start = std::chrono::steady_clock::now();
+        TrafficDriver::DriveAll();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        for (const Vehicle* vehicle : gVehicles)
+            driven += vehicle != nullptr && TrafficDriver::IsTraffic(*vehicle) ? 1 : 0;
+        Vehicle::UpdateAll();
+        TrafficDriver::AfterPhysics();
+        // A car that left at a street's end is put back somewhere else.
+        for (Vehicle*& vehicle : gVehicles)
+        {
+            if (vehicle == nullptr || !vehicle->IsRemoved())
+                continue;
+            delete vehicle;
+            vehicle = nullptr;
+        }
+        for (size_t i = 0; i < gVehicles.size(); ++i)
+        {
+            if (gVehicles[i] != nullptr)
+                continue;
+            const float size = BenchCity::kTiles * 5.0f;
+            VX::Vec2f spot;
+            float heading = 0.0f;
+            if (!FindFreeVehicleSpot(VX::Vec2f(random.Between(0.0f, size), random.Between(0.0f, size)), spot, heading,
+                                     true))
+                continue;
+            DrivableVehicle* car = new DrivableVehicle(TOWNCAR, static_cast<int>(i));
+            gVehicles[i] = car;
+            car->Activate();
+            car->SetHeading(heading);
+            car->SetPosition(spot);
+        }
+        ++steps;
+        state.ResumeTiming();
+    }
+    state.counters["us_per_step"] = seconds * 1e6 / static_cast<double>(steps > 0 ? steps : 1);
+    state.counters["driven_cars"] = static_cast<double>(driven) / static_cast<double>(steps > 0 ? steps : 1);
+    ClearCars();
+}
+BENCHMARK(Drive)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

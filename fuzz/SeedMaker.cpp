@@ -29,10 +29,8 @@
 #include "game/core/ProfileExchange.h"
 #include "game/core/ProfileStore.h"
 #include "game/sim/PlayerSetup.h"
-#include "game/core/ResourceManager.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/SinglePlayerProfile.h"
-#include "game/sim/TimeStepCommandSet.h"
 #include "game/sim/World.h"
 #include "platform/online/MasterDatagram.h"
 #include "game/core/session/SessionProtocol.h"
@@ -79,69 +77,12 @@ Message* Order(int kind, int target, int family, std::initializer_list<uint8_t> 
 void SaveGame()
 {
     Archive out;
-    GameTime time;
-    time.SetStep(321);
-    out << static_cast<Serializable*>(&time);
-    Player player(1);
-    player.SetName("Anna");
-    gFamilies[1].mIndex = 1;
-    player.SetFamily(&gFamilies[1]);
-    player.Serialize(out);
-    ResourceManager resources;
-    out << static_cast<Serializable*>(&resources);
-    TimeStepCommandSet sets[2];
-    for (int i = 0; i < 2; ++i)
-    {
-        sets[i].mStep = 322 + i;
-        sets[i].mCommandDelay = 4;
-        sets[i].mMessages.push_back(Order(Message::KIND_FAMILY, 0, 0, {3, 0, 0, 0}));
-        sets[i].mMessages.push_back(Order(Message::KIND_CHARACTER, 5 + i, 1, {6, 0, 0, 0, 1}));
-    }
-    out << 2;
-    for (TimeStepCommandSet& set : sets)
-        out << static_cast<Serializable*>(&set);
-    AmmoPools pools;
-    pools.Add(0, 40);
-    pools.Add(4, 2);
-    pools.Store(out);
     DeterministicRandom random;
     random.Seed(99);
     random.Store(out);
     Map map(7, 5);
     map.StoreExploration(out);
     Write("savegame", out.GetStoredBytes());
-
-    // The same records with one message in both sets: the writer names it the
-    // second time by a back-reference, which only one owner may take.
-    Archive shared;
-    shared << static_cast<Serializable*>(&time);
-    player.Serialize(shared);
-    shared << static_cast<Serializable*>(&resources);
-    sets[1].mMessages.push_back(sets[0].mMessages.front());
-    shared << 2;
-    for (TimeStepCommandSet& set : sets)
-        shared << static_cast<Serializable*>(&set);
-    sets[1].mMessages.pop_back();
-    pools.Store(shared);
-    random.Store(shared);
-    map.StoreExploration(shared);
-    Write("savegame-shared", shared.GetStoredBytes());
-    for (TimeStepCommandSet& set : sets)
-        for (Message* message : set.mMessages)
-            delete message;
-}
-
-void Archives()
-{
-    Archive out;
-    Command command;
-    command.mPayload.WriteInt(77);
-    out << static_cast<Serializable*>(&command);
-    Message* message = Order(Message::KIND_BUILDING, 3, 2, {1, 2, 3});
-    out << static_cast<Serializable*>(message);
-    out << static_cast<Serializable*>(&command);
-    Write("archive", out.GetStoredBytes());
-    delete message;
 }
 
 void Fog()
@@ -603,6 +544,30 @@ void Scripts()
     Write("split.lua", std::string("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa") + '\0' + "a*a*a*a*a*a*a*a*b");
     Write("sort.lua", "local t = {} for i = 1, 20000 do t[i] = (i * 7919) % 10007 end table.sort(t)\n"
                       "table.sort(t, function(a, b) return a > b end)\n");
+    // Numbers no int holds, handed to every library call that takes an int
+    // and to the interpreter's tables and loops.
+    Write("numbers.lua",
+          "local calls = {\n"
+          "  function(v) return ('abc'):sub(v, v) end, function(v) return ('abc'):byte(1, v) end,\n"
+          "  function(v) return string.char(v) end, function(v) return ('ab'):rep(v) end,\n"
+          "  function(v) return (''):rep(v) end, function(v) return ('abc'):find('b', v) end,\n"
+          "  function(v) return ('abc'):match('b', v) end, function(v) return ('abc'):gsub('b', 'x', v) end,\n"
+          "  function(v) return string.format('%c%5d%x%99.99f', v, v, v, v) end,\n"
+          "  function(v) local t = {1, 2} table.insert(t, v, 3) return table.remove(t, v) end,\n"
+          "  function(v) return table.concat({'a', 'b'}, ',', v, v) end,\n"
+          "  function(v) return unpack({1, 2}, v, v) end, function(v) return unpack({}, 1, v) end,\n"
+          "  function(v) return select(v, 1, 2) end, function(v) return math.random(v) end,\n"
+          "  function(v) return math.random(-v, v) end, function(v) math.randomseed(v) end,\n"
+          "  function(v) return math.ldexp(1, v) end, function(v) return tonumber('10', v) end,\n"
+          "  function(v) return collectgarbage('step', v) end, function(v) error('raised', v) end,\n"
+          "  function(v) return getfenv(v) end, function(v) return setfenv(v, {}) end,\n"
+          "  function(v) local t = {} t[v] = 1 return t[v], #t, next(t) end,\n"
+          "  function(v) local n = 0 for i = v, v, v do n = n + 1 if n > 3 then break end end return n end,\n"
+          "}\n"
+          "for _, v in ipairs({1e308, -1e308, 2^31, -2^31 - 1, -2^31 + 1, 2^63, 0/0, 1/0, -1/0}) do\n"
+          "  for _, call in ipairs(calls) do pcall(call, v) end\n"
+          "end\n"
+          "string.rep('x', 0/0)\n");
 }
 
 void Contracts()
@@ -660,8 +625,6 @@ int main(int argc, char** argv)
     const std::string format = argv[1];
     if (format == "fuzz_savegame")
         SaveGame();
-    else if (format == "fuzz_archive")
-        Archives();
     else if (format == "fuzz_fogstate")
         Fog();
     else if (format == "fuzz_steppacket")

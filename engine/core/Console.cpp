@@ -380,14 +380,28 @@ void Console::Draw(bool down, bool showFps)
     else
     {
         mOverlayFont->SetOutline(2, RenderColor(0, 0, 0, 255));
+        y = mQuietTop;
         size_t shown = size_t(std::max(0, mVisibleLines));
         size_t first = mLines.size() > shown ? mLines.size() - shown : 0;
-        for (size_t i = first; i < mLines.size(); ++i)
+        // Under the menus' bar there is room for one line before their
+        // tabs: the newest of those still due is shown alone.
+        if (mQuietTop > 0)
+        {
+            for (size_t i = mLines.size(); i > first; --i)
+                if (mLines[i - 1].mExpiry > now)
+                {
+                    first = i - 1;
+                    break;
+                }
+            shown = 1;
+        }
+        for (size_t i = first, drawn = 0; i < mLines.size() && drawn < shown; ++i)
         {
             if (mLines[i].mExpiry <= now)
                 continue;
             mOverlayFont->DrawText(x, y, mLines[i].mText, mLines[i].mColour);
             y += lineHeight;
+            ++drawn;
         }
         mOverlayFont->SetOutline(0, RenderColor(0, 0, 0, 255));
     }

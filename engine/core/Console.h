@@ -52,6 +52,9 @@ public:
     static int ClockMs();
 
     int mVisibleLines = 5;
+    // The row the lines shown with the console closed start at: the menus
+    // keep them under their menu bar.
+    int mQuietTop = 0;
     std::string mInput;
     std::vector<std::string> mHistory;
     int mHistoryPosition = 0;

@@ -195,12 +195,16 @@ int BoundedGsub(lua_State* state)
     return BoundedPatternCall(state, true, false);
 }
 
+bool HoldsInt(lua_Number n);
+void CheckIntegerArgument(lua_State* state, int index, bool (*holds)(lua_Number), const char* name);
+
 int BoundedRep(lua_State* state)
 {
     size_t length = 0;
     luaL_checklstring(state, 1, &length);
     const lua_Number count = luaL_checknumber(state, 2);
-    luaL_argcheck(state, count == count, 2, "a count is a number");
+    // Refused as the library's other counts are, before any work is charged.
+    CheckIntegerArgument(state, 2, HoldsInt, "rep");
     // An empty string repeated is still a pass of the loop per copy.
     if (count > 0)
         ChargeWork(state, static_cast<double>(count) * static_cast<double>(length > 0 ? length : 1));

@@ -261,6 +261,15 @@ void RtsCamera::MoveOnGround(float px, float py)
     mPosition.z += py * std::cos(mYaw) - px * std::sin(mYaw);
 }
 
+bool RtsCamera::GroundAt(const VX::Vec2i& screenPoint, VX::Vec3f* ground) const
+{
+    const VX::Vec3f ray = Pick(screenPoint);
+    if (ray.y > -0.05f)
+        return false;
+    *ground = Along(mPosition, ray, -mPosition.y / ray.y);
+    return true;
+}
+
 void RtsCamera::Update()
 {
     // A disabled camera still keeps the time, so it does not jump when enabled.
@@ -281,11 +290,13 @@ void RtsCamera::Update()
     if (KeyDown(KEY_NUMPAD_MINUS))
     {
         mZoomTarget *= 1.0f + dt * mZoomKeySpeed;
+        mZoomAtPointer = false;
         Clamp(false);
     }
     if (KeyDown(KEY_NUMPAD_PLUS))
     {
         mZoomTarget *= 1.0f - dt * mZoomKeySpeed;
+        mZoomAtPointer = false;
         Clamp(false);
     }
 
@@ -297,6 +308,7 @@ void RtsCamera::Update()
         {
             mZoomTarget *= 1.0f - (wheel - mLastWheel) * 0.2f;
             mLastWheel = wheel;
+            mZoomAtPointer = true;
         }
     }
 
@@ -334,6 +346,12 @@ void RtsCamera::Update()
             gInput->SetMousePosition(mAnchorX, mAnchorY);
     }
 
+    // The ground under the pointer before this frame's zoom.
+    const VX::Vec2i pointer = gInput ? VX::Vec2i(int(gInput->mMouseX), int(gInput->mMouseY)) : VX::Vec2i(0, 0);
+    const float zoomBefore = mZoom;
+    VX::Vec3f groundBefore;
+    const bool pointerOnGround = mZoomAtPointer && gInput && GroundAt(pointer, &groundBefore);
+
     // Smoothing in fixed sub-steps.
     for (float s = 0.0f; s < dt; s += 0.01f)
     {
@@ -341,6 +359,15 @@ void RtsCamera::Update()
         mZoom += 0.1f * gZoomVelocity;
         gSmoothX = 0.9f * gSmoothX + 0.1f * moveX;
         gSmoothY = 0.9f * gSmoothY + 0.1f * moveY;
+    }
+
+    // A zoom by the wheel moves the eye over the ground so that the point
+    // under the pointer stays under it; the limits below still hold.
+    VX::Vec3f groundAfter;
+    if (pointerOnGround && mZoom != zoomBefore && GroundAt(pointer, &groundAfter))
+    {
+        mPosition.x += groundBefore.x - groundAfter.x;
+        mPosition.z += groundBefore.z - groundAfter.z;
     }
 
     // Rotating, panning or scrolling at the screen's edge.

@@ -84,12 +84,18 @@ public:
     bool mYawControl = true;
     // Up, down, left, right; -1 for a direction without a key.
     int mScrollKeys[4] = {-1, -1, -1, -1};
+    // The zoom under way was asked for by the wheel: it keeps the ground
+    // under the pointer where it is, as the keys' zoom keeps the centre.
+    bool mZoomAtPointer = false;
 
 private:
     float SinPitch() const;
     // The eye at its current height, moved so that the centre ray meets point at point.y.
     void OrbitAround(const VX::Vec3f& point);
     void MoveOnGround(float px, float py);
+    // Where the ray through the pixel meets the ground; false for a ray that
+    // hardly descends.
+    bool GroundAt(const VX::Vec2i& screenPoint, VX::Vec3f* ground) const;
 };
 
 // The camera of the running game: Game::StartGame makes it and Game::StopGame

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/VXMath.h"
 #include "game/characters/CharacterAnim.h"
@@ -577,6 +578,28 @@ bool Character::IsOrderFloat(float value)
 
 Character* Character::FromID(int id)
 {
+    // The compared row lies as its words say: the digest walk reads it as
+    // memory.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(sizeof(ECharacterType) == 4 && sizeof(ECharacterState) == 4 && sizeof(VX::Vec2f) == 8,
+                  "the compared fields are words");
+    static_assert(offsetof(Character, mPushStartTime) - offsetof(Character, mPushVelocity) == 4 * WORD_PUSH_START &&
+                      offsetof(Character, Type) - offsetof(Character, mPushVelocity) == 4 * WORD_TYPE &&
+                      offsetof(Character, VisualType) - offsetof(Character, mPushVelocity) == 4 * WORD_VISUAL_TYPE &&
+                      offsetof(Character, mDamage) - offsetof(Character, mPushVelocity) == 4 * WORD_DAMAGE &&
+                      offsetof(Character, mStamina) - offsetof(Character, mPushVelocity) == 4 * WORD_STAMINA &&
+                      offsetof(Character, mID) - offsetof(Character, mPushVelocity) == 4 * WORD_ID &&
+                      offsetof(Character, State) - offsetof(Character, mPushVelocity) == 4 * WORD_STATE &&
+                      offsetof(Character, mOrderFamily) - offsetof(Character, mPushVelocity) == 4 * WORD_ORDER_FAMILY &&
+                      offsetof(Character, mCurrentWeaponIndex) - offsetof(Character, mPushVelocity) == 4 * WORD_WEAPON &&
+                      offsetof(Character, mStatus) - offsetof(Character, mPushVelocity) == 4 * WORD_STATUS &&
+                      offsetof(Character, mAngle) - offsetof(Character, mPushVelocity) == 4 * WORD_ANGLE &&
+                      offsetof(Character, mPos) - offsetof(Character, mPushVelocity) == 4 * WORD_X &&
+                      offsetof(Character, mSpeechDigest) - offsetof(Character, mPushVelocity) == 4 * WORD_SPEECH_DIGEST &&
+                      4 * kComparedWords == 64 && offsetof(Character, mPushVelocity) % 64 == 0 && alignof(Character) >= 64,
+                  "the compared fields lie in one line, in the order of their words");
+#pragma GCC diagnostic pop
     if (id < 0 || static_cast<size_t>(id) >= gCharacterTable.size())
         return nullptr;
     return gCharacterTable[static_cast<size_t>(id)];

@@ -96,8 +96,6 @@ public:
     // the order they were attached, may take it, and the class's own
     // HandleCommand has it last.
     bool DispatchCommand(Command& command) override;
-    virtual void Serialize(Archive&) {}
-    virtual void DeSerialize(Archive&) {}
     // Reads the opcode and the mode word, then acts by opcode; false leaves
     // the order to nobody.
     virtual bool HandleCommand(Command& command);
@@ -428,7 +426,33 @@ public:
     // The knock-back of the last blast that left it standing: units a second
     // on the ground plane away from the blast, and when it came (game ms; -1
     // never).
-    VX::Vec2f mPushVelocity = VX::Vec2f(0.0f, 0.0f);
+    // The fields every machine compares at each step lie in one row of
+    // words that fills one line of memory, from the knock-back to the
+    // position and the speech's digest; the digest walk reads them all at
+    // once. Their places in the row:
+    enum ComparedWord
+    {
+        WORD_PUSH_X,
+        WORD_PUSH_Y,
+        WORD_PUSH_START,
+        WORD_TYPE,
+        WORD_VISUAL_TYPE,
+        WORD_DAMAGE,
+        WORD_STAMINA,
+        WORD_ID,
+        WORD_STATE,
+        WORD_ORDER_FAMILY,
+        WORD_WEAPON,
+        WORD_STATUS,
+        WORD_ANGLE,
+        WORD_X,
+        WORD_Y,
+        WORD_SPEECH_DIGEST,
+        kComparedWords
+    };
+    // The row's first byte; kComparedWords words of four bytes follow.
+    const void* GetComparedRow() const { return &mPushVelocity; }
+    alignas(64) VX::Vec2f mPushVelocity = VX::Vec2f(0.0f, 0.0f);
     int mPushStartTime = -1;
     // Throws a living character away from a blast at (x, z) on the ground,
     // 3 units a second, from now; one standing right at it has no way to be
@@ -517,8 +541,8 @@ protected:
     // A facing order: at once, unless the character sits in its office.
     bool Face(float angle);
 
-    // What every machine compares at each step, together: a walk over all
-    // characters reads one or two lines of each.
+    // What every machine compares at each step, together, after the
+    // knock-back: a walk over all characters reads one line of each.
     ECharacterType Type;
     ECharacterType VisualType;
     int mDamage;
@@ -530,8 +554,8 @@ protected:
     int mStatus;
     float mAngle;
     VX::Vec2f mPos;
-    CharacterSpeech* mSpeech;
     uint32_t mSpeechDigest = 0;
+    CharacterSpeech* mSpeech;
 
     int mCharacterActionID;
     int mActionFamilyID;

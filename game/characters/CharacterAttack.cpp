@@ -3,7 +3,9 @@
 // questions): its family and ammunition, hits and damage with their credit,
 // the attack step, shots by weapon kind and the noise they make.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -198,6 +200,22 @@ bool Character::TakeHit(int damage, int attacker)
     return true;
 }
 
+namespace
+{
+// A script's damage may reach the int's ends, and the armour scales it in
+// float: the scaled damage is cut towards zero and held inside the int.
+int ClampedDamage(float scaled)
+{
+    if (!(scaled == scaled))
+        return 0;
+    if (scaled >= 2147483647.0f)
+        return INT32_MAX;
+    if (scaled <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int>(scaled);
+}
+} // namespace
+
 bool Character::AddDamage(int amount)
 {
     if (amount == 0)
@@ -214,22 +232,25 @@ bool Character::AddDamage(int amount)
             const float posture =
                 static_cast<float>(mSitting ? gSittingArmorMultiplier : gStandingArmorMultiplier);
             const float fortified = mFortified ? static_cast<float>(gFortifyingArmorMultiplier) / 100.0f : 1.0f;
-            damage = static_cast<int>(static_cast<float>(amount) * armor * mArmorModifier / 100.0f *
-                                      FamilyAccess::Get().GetArmorFactor(family) * posture / 100.0f * fortified);
+            damage = ClampedDamage(static_cast<float>(amount) * armor * mArmorModifier / 100.0f *
+                                   FamilyAccess::Get().GetArmorFactor(family) * posture / 100.0f * fortified);
         }
         else
         {
-            damage = static_cast<int>(armor * mArmorModifier / 100.0f * static_cast<float>(amount));
+            damage = ClampedDamage(armor * mArmorModifier / 100.0f * static_cast<float>(amount));
         }
     }
     miLastDamageTime = gGameTime.GetTime();
     const int hitPoints = GetMaxHitPoints();
-    if (mDamage + damage >= hitPoints)
+    const int64_t total = static_cast<int64_t>(mDamage) + damage;
+    if (total >= hitPoints)
     {
         mDamage = hitPoints;
         return true;
     }
-    mDamage += damage;
+    // A script's heal (a negative damage) stops at full health: hit points
+    // far past the most feed the health bar's sums, which are ints.
+    mDamage = static_cast<int>(std::max<int64_t>(total, std::min(mDamage, 0)));
     return false;
 }
 

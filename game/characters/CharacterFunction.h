@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/sim/Serializable.h"
 
 class Business;
 class Character;
@@ -11,23 +10,17 @@ class Item;
 // and the others). The character offers it every order and right-click query
 // before answering itself, runs it every step and lets it end the step; this
 // base answers as if the ability were not there.
-class CharacterFunction : public Serializable
+class CharacterFunction
 {
-    TW_DECLARE_SERIAL(CharacterFunction)
 
 public:
     // The creation function's bare ability: no owner until it is read back.
     CharacterFunction() = default;
     explicit CharacterFunction(Character* owner) : mOwner(owner) {}
-    ~CharacterFunction() override = default;
+    virtual ~CharacterFunction() = default;
     CharacterFunction(const CharacterFunction&) = delete;
     CharacterFunction& operator=(const CharacterFunction&) = delete;
 
-    // Every ability writes its owner's id first, then its own fields.
-    void Serialize(Archive& archive) override;
-    // Reads the owner's id back and takes the character of that id; an id
-    // outside the character table, or a free one, ends the load.
-    void DeSerialize(Archive& archive) override;
     // A new order drops whatever the ability was carrying out.
     virtual void CancelAction() {}
     // True takes the order; the dispatch ends there.

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/sim/Archive.h"
 
 namespace
 {
@@ -89,16 +88,4 @@ bool AmmoPools::Take(int index, int amount)
         }
     }
     return true;
-}
-
-void AmmoPools::Store(Archive& archive) const
-{
-    for (int32_t count : mCounts)
-        archive << static_cast<int>(count);
-}
-
-void AmmoPools::Load(Archive& archive)
-{
-    for (int32_t& count : mCounts)
-        count = archive.ReadInt();
 }

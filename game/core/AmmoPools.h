@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-class Archive;
-
 // A family's nine supply counters. Indexes 0 to 2 are three grades of the
 // family's ammunition and stand in for one another when taken from; 3 to 8 are
 // separate supplies. Counts never go negative through Take.
@@ -20,9 +18,6 @@ public:
     void Add(int index, int amount);
     bool Has(int index, int amount) const;
     bool Take(int index, int amount);
-
-    void Store(Archive& archive) const;
-    void Load(Archive& archive);
 
 private:
     int32_t mCounts[kPoolCount];

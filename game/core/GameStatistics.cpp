@@ -1,6 +1,7 @@
 #include "game/core/GameStatistics.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/System.h"
 #include "game/sim/Archive.h"
@@ -297,11 +298,16 @@ void GameStatistics::AddToCounter(int slot, int category, int amount)
 {
     if (!IsSlot(slot))
         return;
+    // A script's money can reach the int's ends; a counter stops there.
+    const auto add = [amount](int& counter) {
+        counter = static_cast<int>(
+            std::clamp<int64_t>(static_cast<int64_t>(counter) + amount, INT32_MIN, INT32_MAX));
+    };
     const int kind = GetCategoryKind(category);
     if (kind == KIND_SKILL)
-        mCells[slot][category].mSkill += amount;
+        add(mCells[slot][category].mSkill);
     else if (kind == KIND_KILLS)
-        mCells[slot][category].mKills += amount;
+        add(mCells[slot][category].mKills);
 }
 
 void GameStatistics::AddMoneyEarned(int slot, int amount)

@@ -4,14 +4,11 @@
 
 Player::Player(int familyIndex)
     : mName(nullptr), mFamily(nullptr), mFamilyIndex(familyIndex), mCharacterSender(familyIndex),
-      mFamilySender(familyIndex), mBuildingSender(familyIndex), mVehicleSender(familyIndex), mOwnedName(nullptr)
+      mFamilySender(familyIndex), mBuildingSender(familyIndex), mVehicleSender(familyIndex)
 {
 }
 
-Player::~Player()
-{
-    delete[] mOwnedName;
-}
+Player::~Player() = default;
 
 void Player::SetName(const char* name)
 {

@@ -18,10 +18,6 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // The name as an archive string, the index the family record holds for
-    // itself, the player's family index.
-    virtual void Serialize(Archive& archive);
-    virtual void DeSerialize(Archive& archive);
     // The per-step turn; a plain player has none.
     virtual void Update();
 
@@ -47,6 +43,4 @@ private:
     FamilyMessageSender mFamilySender;
     BuildingMessageSender mBuildingSender;
     VehicleMessageSender mVehicleSender;
-    // A name read from an archive belongs to the player.
-    char* mOwnedName;
 };

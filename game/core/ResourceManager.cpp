@@ -6,8 +6,6 @@
 #include "game/sim/Archive.h"
 #include "game/sim/TypeNames.h"
 
-TW_IMPLEMENT_SERIAL(ResourceManager, Serializable, 0)
-
 namespace
 {
 
@@ -105,25 +103,4 @@ void ResourceManager::Reset(const std::vector<int>& producedResources)
 bool ResourceManager::IsResourceAvailable(int id) const
 {
     return IsGoods(id) && mAvailable[id - 1];
-}
-
-void ResourceManager::Serialize(Archive& archive)
-{
-    archive << static_cast<unsigned int>(kCountEntries);
-    for (int32_t count : mCounts)
-        archive << static_cast<int>(count);
-}
-
-void ResourceManager::DeSerialize(Archive& archive)
-{
-    // The number is in the format only for its own sake: every stock has ten
-    // counts, and a stored number that differs is a damaged or foreign record.
-    int stored = archive.ReadCount(4);
-    if (stored != kCountEntries)
-        throw Archive::Error("ResourceManager holds " + std::to_string(stored) + " counts instead of " +
-                             std::to_string(kCountEntries));
-    std::vector<int32_t> counts(kCountEntries, 0);
-    for (int32_t& count : counts)
-        count = archive.ReadInt();
-    mCounts.swap(counts);
 }

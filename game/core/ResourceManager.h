@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "game/sim/Serializable.h"
 
 class Archive;
 
@@ -35,9 +34,8 @@ const char* GetResourceUnitName(int id);
 // that an order that costs "nothing" (id 0, amount 0) goes through. Ids
 // outside 0 to 9 read as 0, are never in stock and cannot be added or taken,
 // whatever a data file or a peer's order asks; only 1 to 9 can be available.
-class ResourceManager : public Serializable
+class ResourceManager
 {
-    TW_DECLARE_SERIAL(ResourceManager)
 
 public:
     static const int kCountEntries = 10;
@@ -56,10 +54,6 @@ public:
     void Reset(const std::vector<int>& producedResources = std::vector<int>());
     bool IsResourceAvailable(int id) const;
 
-    // Ten signed counts behind their number (always 10), id 0 first. A stored
-    // number other than 10 ends the load; the stock is then unchanged.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
 private:
     static bool IsGoods(int id) { return id >= 1 && id < kCountEntries; }

@@ -76,6 +76,11 @@ public:
     // renames it over the target only when every byte is written; the header
     // comes first when withHeader. False, with a console line, on any failure.
     bool WriteFile(const std::string& path, bool withHeader, const std::string& name, const std::string& image);
+    // The version the files are written in: this game's unless an older one
+    // from kFirstVersion on is named, whose records are then written as that
+    // version wrote them.
+    void SetWriteVersion(uint32_t version);
+    uint32_t GetWriteVersion() const { return mWriteVersion; }
 
     // Reads a savegame: header, then state. False (the load ended early, with
     // a console line) when the file does not open, its header is refused or
@@ -163,6 +168,8 @@ private:
     void WriteExploration(Archive& archive);
     void WriteHour(Archive& archive);
     void WriteWorldTags(Archive& archive);
+    void WriteMarks(Archive& archive);
+    void WriteItems(Archive& archive);
     // Spawns the map's civilians and clears the updating mark.
     void FinishReading();
     // The records of a file of the version, in order; throws Archive::Error
@@ -181,6 +188,8 @@ private:
     void ReadStatistics(Archive& archive);
     void ReadExploration(Archive& archive);
     void ReadWorldTags(Archive& archive);
+    void ReadMarks(Archive& archive);
+    void ReadItems(Archive& archive);
 
     int32_t mSaveCount = 0;
     int mLevelID = -1;
@@ -190,6 +199,7 @@ private:
     bool mOverrun = false;
     // The version of the file being read, whose fields each record holds.
     uint32_t mReadVersion = kVersion;
+    uint32_t mWriteVersion = kVersion;
 };
 
 extern SaveGameStore gSaveGameStore;

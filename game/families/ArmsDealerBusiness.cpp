@@ -1,6 +1,5 @@
 #include "game/families/ArmsDealerBusiness.h"
 
-#include "game/sim/Archive.h"
 #include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
@@ -56,14 +55,3 @@ void ArmsDealerBusiness::GetDeliveryAmounts(int out[6]) const
         out[i] = kDelivery[i] / divisor;
 }
 
-void ArmsDealerBusiness::Serialize(Archive& archive)
-{
-    Business::Serialize(archive);
-    archive << mNextDelivery;
-}
-
-void ArmsDealerBusiness::DeSerialize(Archive& archive)
-{
-    Business::DeSerialize(archive);
-    mNextDelivery = archive.ReadInt();
-}

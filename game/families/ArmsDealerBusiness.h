@@ -13,12 +13,12 @@ public:
     EBusinessKind GetBusinessKind() const override { return EBusinessKind::ARMSDEALER; }
     void Update() override;
     void OnLost() override;
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     // What one delivery of each of the six pools amounts to, before the front's
     // factor.
     void GetDeliveryAmounts(int out[6]) const;
     int GetNextDelivery() const { return mNextDelivery; }
+    // A loaded game's: the game time after which the next delivery comes.
+    void SetNextDelivery(int time) { mNextDelivery = time; }
 
     static const int kDelivery[6];
 

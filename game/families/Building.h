@@ -141,7 +141,7 @@ public:
     bool ExecuteMessage(Message& message);
 
     // The savegame record.
-    void Store(Archive& archive);
+    void Store(Archive& archive, uint32_t version = SaveVersion::kCurrent);
     // version: the savegame's, whose fields the record holds.
     void Load(Archive& archive, uint32_t version = SaveVersion::kCurrent);
     static const int kRecordTag = 60;

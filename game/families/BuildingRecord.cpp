@@ -4,12 +4,16 @@
 #include "game/characters/Character.h"
 #include "game/sim/Archive.h"
 #include "game/sim/ArchiveBlock.h"
+#include "game/sim/GameTime.h"
 #include "game/sim/World.h"
 #include "game/saveload/SavedRecords.h"
 #include "game/families/Building.h"
+#include "game/families/ArmsDealerBusiness.h"
 #include "game/families/Business.h"
+#include "game/families/FactoryBusiness.h"
 #include "game/families/Family.h"
 #include "game/families/PoliceStationBusiness.h"
+#include "game/families/RestaurantBusiness.h"
 #include "game/units/Soldier.h"
 
 // The savegame record, in a block of its own; its fields are described with
@@ -22,9 +26,16 @@ int SlotOf(const Family* family)
     return family != nullptr ? family->mIndex : -1;
 }
 
+// A span of game time as a record keeps it: from none to the longest the
+// business waits, which is all a timer past it means.
+int32_t ClampedSpan(int64_t span, int longest)
+{
+    return static_cast<int32_t>(span < 0 ? 0 : span > longest ? longest : span);
+}
+
 } // namespace
 
-void Building::Store(Archive& archive)
+void Building::Store(Archive& archive, uint32_t version)
 {
     ArchiveBlock block(archive, kRecordTag);
     const Business* business = mBusiness;
@@ -42,7 +53,16 @@ void Building::Store(Archive& archive)
     // A police station keeps how many officers it lost; any other building -1.
     const PoliceStationBusiness* police = dynamic_cast<const PoliceStationBusiness*>(business);
     saved.mOfficersLost = police != nullptr ? police->GetOfficersLost() : -1;
-    SavedRecords::BuildingLayout().Write(archive, saved);
+    // The business's timers, from now: a loaded game's clock starts again.
+    const int now = gGameTime.GetTime();
+    if (const ArmsDealerBusiness* dealer = dynamic_cast<const ArmsDealerBusiness*>(business))
+        saved.mDeliveryIn = ClampedSpan(int64_t(dealer->GetNextDelivery()) - now, ArmsDealerBusiness::kDeliveryInterval);
+    if (const FactoryBusiness* factory = dynamic_cast<const FactoryBusiness*>(business))
+        saved.mSinceProduction =
+            ClampedSpan(int64_t(now) - factory->GetLastProduction(), FactoryBusiness::kProductionInterval + 1);
+    if (const RestaurantBusiness* restaurant = dynamic_cast<const RestaurantBusiness*>(business))
+        saved.mLiquor = restaurant->IsLiquorEnabled();
+    SavedRecords::BuildingLayout().Write(archive, saved, version);
     block.SkipToEnd();
 }
 
@@ -144,5 +164,15 @@ void Building::Load(Archive& archive, uint32_t version)
     PoliceStationBusiness* police = dynamic_cast<PoliceStationBusiness*>(mBusiness);
     if (police != nullptr)
         police->SetOfficersLost(lost > 0 ? lost : 0);
+    // The business's timers run on from where the save left them; a span
+    // from the file is bounded by what the business ever waits.
+    const int now = gGameTime.GetTime();
+    if (ArmsDealerBusiness* dealer = dynamic_cast<ArmsDealerBusiness*>(mBusiness))
+        dealer->SetNextDelivery(now + ClampedSpan(saved.mDeliveryIn, ArmsDealerBusiness::kDeliveryInterval));
+    if (FactoryBusiness* factory = dynamic_cast<FactoryBusiness*>(mBusiness))
+        factory->SetLastProduction(now -
+                                   ClampedSpan(saved.mSinceProduction, FactoryBusiness::kProductionInterval + 1));
+    if (RestaurantBusiness* restaurant = dynamic_cast<RestaurantBusiness*>(mBusiness))
+        restaurant->SetLiquorEnabled(saved.mLiquor);
     block.SkipToEnd();
 }

@@ -8,7 +8,6 @@
 #include "engine/render/Vec2f.h"
 #include "game/sim/TypeNames.h"
 
-class Archive;
 class Building;
 class Character;
 class Family;
@@ -41,9 +40,6 @@ public:
     Business(const Business&) = delete;
     Business& operator=(const Business&) = delete;
 
-    // The full-state stream.
-    virtual void Serialize(Archive& archive);
-    virtual void DeSerialize(Archive& archive);
     // Reset without staff and out of the visitor registry: the business a
     // rebuild or demolition replaced.
     virtual void Retire();

@@ -1,6 +1,5 @@
 #include "game/families/FactoryBusiness.h"
 
-#include "game/sim/Archive.h"
 #include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessProperties.h"
@@ -62,14 +61,3 @@ void FactoryBusiness::OnCivilianVisit(bool back)
         family->mResources.Add(properties->mProductionType, properties->mProductionBase / divisor);
 }
 
-void FactoryBusiness::Serialize(Archive& archive)
-{
-    Business::Serialize(archive);
-    archive << mLastProduction;
-}
-
-void FactoryBusiness::DeSerialize(Archive& archive)
-{
-    Business::DeSerialize(archive);
-    mLastProduction = archive.ReadInt();
-}

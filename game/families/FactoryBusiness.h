@@ -13,9 +13,9 @@ public:
     EBusinessKind GetBusinessKind() const override { return EBusinessKind::FACTORY; }
     void Update() override;
     void OnCivilianVisit(bool back) override;
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     int GetLastProduction() const { return mLastProduction; }
+    // A loaded game's: the game time of the last production.
+    void SetLastProduction(int time) { mLastProduction = time; }
 
 private:
     void Produce(bool back);

@@ -98,8 +98,9 @@ template <class T> void RemoveAll(std::list<T>& list, const T& value)
     list.remove(value);
 }
 
-// Adds without leaving the 32-bit range: a counter stops at its limit.
-int ClampedSum(int a, int b)
+// Adds without leaving the 32-bit range: a counter stops at its limit. The
+// amount is wide so that taking the most negative int away is no overflow.
+int ClampedSum(int a, int64_t b)
 {
     const int64_t sum = static_cast<int64_t>(a) + b;
     if (sum > INT_MAX)
@@ -552,14 +553,14 @@ bool Family::UseMoney(int amount, bool savingsOnly)
     {
         if (amount <= mSavings)
         {
-            mSavings = ClampedSum(mSavings, -amount);
+            mSavings = ClampedSum(mSavings, -static_cast<int64_t>(amount));
             return true;
         }
     }
     else if (static_cast<int64_t>(amount) <= static_cast<int64_t>(mCash) + mSavings)
     {
         if (amount <= mCash)
-            mCash = ClampedSum(mCash, -amount);
+            mCash = ClampedSum(mCash, -static_cast<int64_t>(amount));
         else
         {
             mSavings = static_cast<int>(static_cast<int64_t>(mSavings) - (static_cast<int64_t>(amount) - mCash));
@@ -1131,7 +1132,7 @@ int Family::GetRespectCap() const
 
 void Family::ReduceRespect(int amount)
 {
-    mRespect = std::max(ClampedSum(mRespect, -amount), 0);
+    mRespect = std::max(ClampedSum(mRespect, -static_cast<int64_t>(amount)), 0);
 }
 
 void Family::RaiseRespect(int amount)

@@ -11,7 +11,6 @@
 #include "game/core/AmmoPools.h"
 #include "game/saveload/SaveVersion.h"
 #include "game/core/ResourceManager.h"
-#include "game/sim/Serializable.h"
 
 class Archive;
 class Building;
@@ -27,7 +26,7 @@ class Vehicle;
 // standing and its result. The eight records live for the whole run and are
 // reset at the start of every game. Everything here changes inside the world
 // step, identically on every machine.
-class Family : public Serializable
+class Family
 {
     // The missions' side of the family orders calls the members that carry
     // them out, which are defined with the missions.
@@ -46,7 +45,7 @@ public:
     static constexpr int kMaxSavedNameLength = 68;
 
     Family();
-    ~Family() override;
+    virtual ~Family();
     Family(const Family&) = delete;
     Family& operator=(const Family&) = delete;
 
@@ -198,9 +197,6 @@ public:
     // carry out.
     bool ExecuteOrder(Command& command);
 
-    // The full record, in the order the loader reads it back.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     // The savegame's section for this family (block 200); false when the
     // section's data is bad, and the family keeps what was read before it.
     void StoreSavegameBlock(Archive& archive) const;
@@ -317,8 +313,6 @@ private:
     // A new roster number for an appointee that has none, while any are left.
     void GiveRosterNumber(Character* character);
     void JoinAsRank(Character* character, int rank);
-    // Applies a loaded visibility mode by the rule that sets it.
-    void ApplyVisibilityMode(int mode);
     void ShowMessage(const char* key) const;
     void UnwatchBuilding(Building* building);
     // The steps the character and the vehicle walk share: the next id of the

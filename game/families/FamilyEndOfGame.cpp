@@ -150,12 +150,6 @@ void Family::SetVisibilityMode(int mode)
     PostStepEvent(StepEvent::MINIMAP_CHANGED);
 }
 
-void Family::ApplyVisibilityMode(int mode)
-{
-    mVisibilityMode = mode;
-    ChangeViewers(mode, false);
-}
-
 void Family::ChangeViewers(int mode, bool remove)
 {
     if ((mode != 1 && mode != 2) || gMap == nullptr || mIndex < 0 || mIndex >= kNumFamilies)

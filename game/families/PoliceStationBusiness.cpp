@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/IniFile.h"
-#include "game/sim/Archive.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 #include "game/core/MapIniFile.h"
@@ -37,7 +36,6 @@ const int kSearchMode = 3;
 const int kChiefSearchMode = 4;
 // The opening patrols start within 30 units of the station's middle.
 const float kPatrolSpread = 30.0f;
-const int kStreamLimit = 4096;
 
 // The map decides whether its chiefs demand money of the families.
 bool ChiefsExtort()
@@ -48,23 +46,6 @@ bool ChiefsExtort()
 bool IsOpeningStep()
 {
     return gGameTime.GetStep() < kOpeningSteps;
-}
-
-void ReadIds(Archive& archive, std::vector<int>& ids)
-{
-    const int count = archive.ReadInt();
-    if (count < 0 || count > kStreamLimit)
-        archive.Fail("PoliceStationBusiness::DeSerialize", "bad count of officers: " + std::to_string(count));
-    ids.assign(static_cast<size_t>(count), -1);
-    for (int& id : ids)
-        id = archive.ReadInt();
-}
-
-void WriteIds(Archive& archive, const std::vector<int>& ids)
-{
-    archive << static_cast<unsigned int>(ids.size());
-    for (int id : ids)
-        archive << id;
 }
 
 StreetCop* LivingOfficer(int id)
@@ -294,22 +275,3 @@ void PoliceStationBusiness::PlacePatrol(Character* first, Character* second)
     }
 }
 
-void PoliceStationBusiness::Serialize(Archive& archive)
-{
-    Business::Serialize(archive);
-    archive << mOfficersLost << mNextHireTime << mNextAlertTime;
-    WriteIds(archive, mStationOfficers);
-    WriteIds(archive, mStreetOfficers);
-    archive << mPendingPartner;
-}
-
-void PoliceStationBusiness::DeSerialize(Archive& archive)
-{
-    Business::DeSerialize(archive);
-    mOfficersLost = archive.ReadInt();
-    mNextHireTime = archive.ReadInt();
-    mNextAlertTime = archive.ReadInt();
-    ReadIds(archive, mStationOfficers);
-    ReadIds(archive, mStreetOfficers);
-    mPendingPartner = archive.ReadInt();
-}

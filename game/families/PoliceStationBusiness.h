@@ -25,8 +25,6 @@ public:
     // Builds the back, keeps the chiefs and the officers staffed, then the
     // business's own step.
     void Update() override;
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     // The first free slot takes the safehouse; false when both are taken.
     bool AddGuardedSafehouse(int buildingId);

@@ -1,6 +1,5 @@
 #include "game/families/RestaurantBusiness.h"
 
-#include "game/sim/Archive.h"
 #include "game/sim/Command.h"
 #include "game/sim/DataPacker.h"
 #include "game/sim/Message.h"
@@ -46,14 +45,3 @@ int RestaurantBusiness::GetCivilianRevenue(bool back)
     return revenue * 2;
 }
 
-void RestaurantBusiness::Serialize(Archive& archive)
-{
-    Business::Serialize(archive);
-    archive << mLiquorEnabled;
-}
-
-void RestaurantBusiness::DeSerialize(Archive& archive)
-{
-    Business::DeSerialize(archive);
-    mLiquorEnabled = archive.ReadFlag();
-}

@@ -13,9 +13,9 @@ public:
     EBusinessKind GetBusinessKind() const override { return EBusinessKind::RESTAURANT; }
     bool HandleCommand(Message& message) override;
     int GetCivilianRevenue(bool back) override;
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool IsLiquorEnabled() const { return mLiquorEnabled; }
+    // A loaded game's.
+    void SetLiquorEnabled(bool enabled) { mLiquorEnabled = enabled; }
 
 private:
     bool mLiquorEnabled;

@@ -19,8 +19,6 @@
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 
-TW_IMPLEMENT_SERIAL(BuildingMarker, Serializable, 1)
-
 namespace
 {
 const char* const kModelFile = "Data/Models/General/Buildings/Building_marker/Building_marker.vxo";
@@ -126,23 +124,4 @@ void BuildingMarker::Render()
     world.RotateY(BaseTurn(mBuilding->GetCornerType()) + float(quarterTurns) * kPi / 2.0f);
     world.Scale(scale, scale, scale);
     gSceneRenderer->AddObject(mModel, &world, 0, false, false);
-}
-
-void BuildingMarker::Serialize(Archive& archive)
-{
-    Dynamic::Serialize(archive);
-    archive << mRemoved << (mBuilding != nullptr ? mBuilding->GetId() : -1) << FamilyIndexOf(mFamily);
-}
-
-void BuildingMarker::DeSerialize(Archive& archive)
-{
-    Dynamic::DeSerialize(archive);
-    mRemoved = archive.ReadFlag();
-    // Ids and indices outside their tables name nothing.
-    const int building = archive.ReadInt();
-    const int family = archive.ReadInt();
-    mBuilding = building >= 0 && static_cast<size_t>(building) < gBuildings.size()
-                    ? gBuildings[static_cast<size_t>(building)]
-                    : nullptr;
-    mFamily = family >= 0 && family < Family::kNumFamilies ? &gFamilies[family] : nullptr;
 }

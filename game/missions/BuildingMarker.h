@@ -13,7 +13,6 @@ class SceneObject;
 // deletes one at its next update once it is removed.
 class BuildingMarker : public Dynamic
 {
-    TW_DECLARE_SERIAL(BuildingMarker)
 
 public:
     BuildingMarker();
@@ -28,8 +27,6 @@ public:
     // The model over the door, pulsing by real time so it goes on in a pause.
     void Render() override;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     // The model's size at t seconds of real time: 0.9 to 1.3.
     static float PulseAt(double seconds);

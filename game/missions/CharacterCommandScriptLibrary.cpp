@@ -73,9 +73,9 @@ int SetPosition(lua_State* state)
     Character* character = CharacterAt(state, 1);
     if (character == nullptr)
         return 0;
-    const double x = NumberAt(state, 2, kNumberMismatch);
-    const double y = NumberAt(state, 3, kNumberMismatch);
-    character->SetPos(static_cast<float>(x), static_cast<float>(y));
+    const float x = CoordinateNumberAt(state, 2, kNumberMismatch);
+    const float y = CoordinateNumberAt(state, 3, kNumberMismatch);
+    character->SetPos(x, y);
     return 0;
 }
 
@@ -101,6 +101,8 @@ int SetWeapon(lua_State* state)
     return ScriptApi::Error(state, "The specified character cannot equip this weapon.");
 }
 
+const double kMostScriptExperience = 1.0e9;
+
 int AddCombatXP(lua_State* state)
 {
     if (!CheckRequiredParams(state, 2))
@@ -109,6 +111,10 @@ int AddCombatXP(lua_State* state)
     if (character == nullptr)
         return 0;
     const double amount = NumberAt(state, 2, "Type mismatch. Parameter must be a number (XP amount).");
+    // Experience is kept and saved as a float and compared with the levels'
+    // thresholds: an amount no float holds (1e308, NaN) is refused.
+    if (!(amount >= -kMostScriptExperience && amount <= kMostScriptExperience))
+        return ScriptApi::ArgError(state, 2, "Number out of range. An XP amount lies within 1e9.");
     const Mafioso* soldier = SoldierKindOf(character);
     if (soldier == nullptr || !soldier->IsFamilySoldier())
         return ScriptApi::ArgError(state, 1,
@@ -260,10 +266,10 @@ int PositionOrder(lua_State* state)
     OrderArguments order;
     if (!ReadOrderArguments(state, 5, order))
         return 0;
-    const double x = NumberAt(state, 3, kNumberMismatch);
-    const double y = NumberAt(state, 4, kNumberMismatch);
+    const float x = CoordinateNumberAt(state, 3, kNumberMismatch);
+    const float y = CoordinateNumberAt(state, 4, kNumberMismatch);
     const int value = BooleanAt(state, 5, kBooleanMismatch) ? 1 : 0;
-    const VX::Vec2f position(static_cast<float>(x), static_cast<float>(y));
+    const VX::Vec2f position(x, y);
     if (CharacterMessageSender* sender = SenderOf(*order.family))
     {
         if (Queued)

@@ -482,7 +482,9 @@ int RkAutoSave(lua_State* state)
         return ScriptApi::ArgError(state, 2, "Type mismatch. Parameter must be a string (description).");
     if (!ScriptApi::IsAbsent(state, 3) && !ScriptApi::IsString(state, 3))
         return ScriptApi::ArgError(state, 3, "Type mismatch. Parameter must be a string (image path).");
-    double id = ScriptApi::ToNumber(state, 1);
+    const double id = ScriptApi::ToNumber(state, 1);
+    if (id != id)
+        return ScriptApi::ArgError(state, 1, "Type mismatch. Parameter must be a number (unique ID).");
     int checkpoint = id >= 2147483646.0 ? 2147483647 : id <= -2147483648.0 ? -2147483647 : static_cast<int>(id) + 1;
     if (sScriptAutoSave != nullptr)
         sScriptAutoSave(checkpoint, StringArgument(state, 2),

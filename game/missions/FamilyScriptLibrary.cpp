@@ -362,7 +362,7 @@ int UseResource(lua_State* state)
         return 0;
     const char* name = StringAt(state, 2, kResourceTypeMismatch);
     const double amount = NumberAt(state, 3, "Type mismatch. Parameter must be a number (resourceamount).");
-    family->mResources.Take(GetResourceType(name), static_cast<int>(amount));
+    family->mResources.Take(GetResourceType(name), TruncatedInt(amount));
     // The call hands back the last value it was given.
     return 1;
 }
@@ -491,7 +491,7 @@ int AddMoney(lua_State* state)
         return 0;
     const double amount = NumberAt(state, 2, kNumberMismatch);
     const bool ignoreBossMode = BooleanAt(state, 3, kNumberMismatch);
-    family->AddMoney(static_cast<int>(amount), true, ignoreBossMode);
+    family->AddMoney(TruncatedInt(amount), true, ignoreBossMode);
     return 0;
 }
 
@@ -513,7 +513,7 @@ int UseMoney(lua_State* state)
 {
     double amount = 0.0;
     if (Family* family = PayingFamily(state, amount))
-        family->UseMoney(static_cast<int>(amount), true);
+        family->UseMoney(TruncatedInt(amount), true);
     return 0;
 }
 
@@ -521,7 +521,7 @@ int AddLiquor(lua_State* state)
 {
     double amount = 0.0;
     if (Family* family = PayingFamily(state, amount))
-        family->mResources.Add(kLiquor, static_cast<int>(amount));
+        family->mResources.Add(kLiquor, TruncatedInt(amount));
     return 0;
 }
 
@@ -529,7 +529,7 @@ int UseLiquor(lua_State* state)
 {
     double amount = 0.0;
     if (Family* family = PayingFamily(state, amount))
-        family->mResources.Take(kLiquor, static_cast<int>(amount));
+        family->mResources.Take(kLiquor, TruncatedInt(amount));
     return 0;
 }
 

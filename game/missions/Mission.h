@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/missions/MarkedBuilding.h"
-#include "game/sim/Serializable.h"
 
 class Archive;
 class BuildingMarker;
@@ -15,7 +14,7 @@ class Family;
 // acceptance, its running state, the markers it shows over buildings and the
 // dialogs it opens. The graph makes a node's mission when it enters the node
 // and deletes it when it leaves.
-class Mission : public Serializable
+class Mission
 {
 public:
     enum EMissionKind
@@ -25,12 +24,10 @@ public:
     };
 
     Mission(EventNode* node, int kind);
-    ~Mission() override;
+    virtual ~Mission();
     Mission(const Mission&) = delete;
     Mission& operator=(const Mission&) = delete;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     virtual void Update() {}
     virtual bool IsPlayPossible() { return true; }

@@ -81,6 +81,14 @@ float CoordinateAt(lua_State* state, int index)
     return static_cast<float>(value);
 }
 
+float CoordinateNumberAt(lua_State* state, int index, const char* message)
+{
+    const double value = NumberAt(state, index, message);
+    if (!(value >= -kFarthestCoordinate && value <= kFarthestCoordinate))
+        ScriptApi::ArgError(state, index, "Number out of range. A place or distance on the map lies within 1e6.");
+    return static_cast<float>(value);
+}
+
 int PushBoolean(lua_State* state, bool value)
 {
     ScriptApi::PushBoolean(state, value);

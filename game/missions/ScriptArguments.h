@@ -35,6 +35,10 @@ int TruncatedInt(double value);
 // searches turn places into tiles and rings, which are ints.
 const double kFarthestCoordinate = 1.0e6;
 float CoordinateAt(lua_State* state, int index);
+// The same bound for a number argument already named by its own mismatch
+// message: a place the world keeps (a character, a vehicle, an item, an
+// order's goal) is later turned into map cells, which are ints.
+float CoordinateNumberAt(lua_State* state, int index, const char* message);
 
 // Pushes the answer and gives the count of results (1) a library function
 // returns.

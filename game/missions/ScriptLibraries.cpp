@@ -112,11 +112,21 @@ int DeterministicRandomNumber(lua_State* state)
         low = ScriptApi::CheckNumber(state, 1);
         high = ScriptApi::CheckNumber(state, 2);
     }
-    // The interpreter reads the bounds as integers, cut towards zero.
+    // The interpreter reads the bounds as integers, cut towards zero: a bound
+    // no int holds is refused, as are more numbers between them than an int
+    // counts, the same as in the other script states.
+    for (int index = 1; index <= count; ++index)
+    {
+        const double bound = index == count ? high : low;
+        if (!(bound > -2147483649.0 && bound < 2147483648.0))
+            return ScriptApi::ArgError(state, index, "number has no integer representation");
+    }
     low = Truncated(low);
     high = Truncated(high);
     if (!(low <= high))
         return ScriptApi::ArgError(state, count, "interval is empty");
+    if (high - low + 1.0 > 2147483647.0)
+        return ScriptApi::ArgError(state, count, "interval is too large");
     double r = gRandomScript.NextFloat();
     ScriptApi::PushNumber(state, VX::Floor(r * (high - low + 1.0)) + low);
     return 1;

@@ -1,6 +1,7 @@
 #include "game/missions/UiScriptLibrary.h"
 
 #include "engine/core/ScriptApi.h"
+#include "engine/core/Input.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/render/Vec3f.h"
 #include "game/characters/Character.h"
@@ -16,7 +17,12 @@ float NumberArgument(lua_State* state, int index)
 {
     if (!ScriptApi::IsNumber(state, index))
         ScriptApi::ArgError(state, index, "Type mismatch. Parameter must be a number.");
-    return static_cast<float>(ScriptApi::ToNumber(state, index));
+    // Places, distances and angles of the view: a number past any of them
+    // (1e308, NaN) would leave the camera where no view can be drawn.
+    const double value = ScriptApi::ToNumber(state, index);
+    if (!(value >= -ScriptArguments::kFarthestCoordinate && value <= ScriptArguments::kFarthestCoordinate))
+        ScriptApi::ArgError(state, index, "Number out of range. A place, distance or angle of the view lies within 1e6.");
+    return static_cast<float>(value);
 }
 
 int UiGetUiPlayer(lua_State* state)
@@ -127,6 +133,33 @@ int UiGetCameraPitch(lua_State* state)
     return 1;
 }
 
+// The eye and the zoom, for a local script that watches the view.
+int UiGetCameraPosition(lua_State* state)
+{
+    const VX::Vec3f eye = gRtsCamera ? gRtsCamera->mPosition : VX::Vec3f();
+    ScriptApi::PushNumber(state, eye.x);
+    ScriptApi::PushNumber(state, eye.y);
+    ScriptApi::PushNumber(state, eye.z);
+    ScriptApi::PushNumber(state, gRtsCamera ? gRtsCamera->mZoom : 0.0f);
+    return 4;
+}
+
+// Where the ray through the pointer meets the ground (y 0); nothing when it
+// points above the horizon.
+int UiGetGroundAtPointer(lua_State* state)
+{
+    if (gRtsCamera == nullptr || gInput == nullptr)
+        return 0;
+    const VX::Vec3f ray = gRtsCamera->Pick(VX::Vec2i(int(gInput->mMouseX), int(gInput->mMouseY)));
+    if (ray.y > -0.01f)
+        return 0;
+    const VX::Vec3f eye = gRtsCamera->mPosition;
+    const float t = -eye.y / ray.y;
+    ScriptApi::PushNumber(state, eye.x + ray.x * t);
+    ScriptApi::PushNumber(state, eye.z + ray.z * t);
+    return 2;
+}
+
 int UiAddBlueAlert(lua_State* state)
 {
     float x = NumberArgument(state, 1);
@@ -178,6 +211,8 @@ const ScriptFunctionEntry kTable[] = {
     {"getcameratarget", UiGetCameraTarget},
     {"getcameraheading", UiGetCameraHeading},
     {"getcamerapitch", UiGetCameraPitch},
+    {"getcameraposition", UiGetCameraPosition},
+    {"getgroundatpointer", UiGetGroundAtPointer},
     {"addbluealert", UiAddBlueAlert},
     {"startvisualtimer", UiStartVisualTimer},
     {"stopvisualtimer", UiStopVisualTimer},

@@ -103,13 +103,16 @@ int ActivateVehicle(lua_State* state)
         return 0;
     const EVehicleType type = VehicleTypeAt(state, 1);
     const double orientation = NumberAt(state, 2, "Type mismatch. Parameter must be a number (orientation)");
-    const double x = NumberAt(state, 3, kPositionX);
-    const double y = NumberAt(state, 4, kPositionY);
+    // NaN fails both comparisons.
+    if (!(orientation >= -kFarthestCoordinate && orientation <= kFarthestCoordinate))
+        return ScriptApi::ArgError(state, 2, "Number out of range. An orientation lies within 1e6.");
+    const float x = CoordinateNumberAt(state, 3, kPositionX);
+    const float y = CoordinateNumberAt(state, 4, kPositionY);
     Family* family = ScriptApi::IsAbsent(state, 5) ? nullptr : FamilyAt(state, 5);
     if (g_pWorld == nullptr)
         return 0;
     Vehicle* vehicle = g_pWorld->ActivateVehicle(type, static_cast<float>(orientation),
-                                                 VX::Vec2f(static_cast<float>(x), static_cast<float>(y)));
+                                                 VX::Vec2f(x, y));
     if (vehicle != nullptr && family != nullptr)
         vehicle->SetFamily(family);
     return PushVehicle(state, vehicle);
@@ -120,12 +123,12 @@ int ActivateVehicleSimple(lua_State* state)
     if (!CheckRequiredParams(state, 3))
         return 0;
     const EVehicleType type = VehicleTypeAt(state, 1);
-    const double x = NumberAt(state, 2, kPositionX);
-    const double y = NumberAt(state, 3, kPositionY);
+    const float x = CoordinateNumberAt(state, 2, kPositionX);
+    const float y = CoordinateNumberAt(state, 3, kPositionY);
     Family* family = ScriptApi::IsAbsent(state, 4) ? nullptr : FamilyAt(state, 4);
     const bool flag = OptionalBooleanAt(state, 5, "Type mismatch. Parameter must be a boolean.", true);
     Vehicle* vehicle = g_pWorld != nullptr
-                           ? g_pWorld->ActivateVehicle(type, VX::Vec2f(static_cast<float>(x), static_cast<float>(y)), flag)
+                           ? g_pWorld->ActivateVehicle(type, VX::Vec2f(x, y), flag)
                            : nullptr;
     if (vehicle == nullptr)
     {
@@ -145,7 +148,8 @@ int SpawnAmmoPack(lua_State* state)
     const int given = ScriptApi::IsAbsent(state, 8) ? 7 : 8;
     double values[8] = {};
     for (int index = 1; index <= given; ++index)
-        values[index - 1] = NumberAt(state, index, kNumberMismatch);
+        values[index - 1] = index <= 2 ? CoordinateNumberAt(state, index, kNumberMismatch)
+                                       : NumberAt(state, index, kNumberMismatch);
     if (g_pWorld == nullptr)
         return 0;
     // A scripted crate lies until it is taken.
@@ -161,15 +165,15 @@ int SpawnMagicPack(lua_State* state)
 {
     if (!CheckRequiredParams(state, 5))
         return 0;
-    const double x = NumberAt(state, 1, kPositionX);
-    const double y = NumberAt(state, 2, kPositionY);
+    const float x = CoordinateNumberAt(state, 1, kPositionX);
+    const float y = CoordinateNumberAt(state, 2, kPositionY);
     const char* model = StringAt(state, 3, "Type mismatch. Parameter must be a string (renderobject filename)");
     const char* script = StringAt(state, 4, "Type mismatch. Parameter must be a string (scriptname)");
     const char* parameters = StringAt(state, 5, "Type mismatch. Parameter must be a string (script parameters)");
     if (g_pWorld == nullptr)
         return 0;
     g_pWorld->AddItem(
-        new ScriptedItem(VX::Vec2f(static_cast<float>(x), static_cast<float>(y)), model, script, parameters));
+        new ScriptedItem(VX::Vec2f(x, y), model, script, parameters));
     return 0;
 }
 

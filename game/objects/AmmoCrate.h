@@ -23,6 +23,8 @@ public:
     void SetContents(int bullets, int dumdum, int explosive, int medkits, int explosives, int poison);
     const int* GetContents() const { return mContents; }
     int GetExpiryTime() const { return mExpiryTime; }
+    // A loaded game's crate: the game time it vanishes after, -1 for never.
+    void SetExpiryTime(int time) { mExpiryTime = time; }
 
     // Removes the crate from the world once its time is past; the crate is
     // gone when this returns.

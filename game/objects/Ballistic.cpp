@@ -24,8 +24,6 @@
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/Vehicle.h"
 
-TW_IMPLEMENT_SERIAL(Ballistic, Serializable, 1)
-
 int Ballistic::sSegmentTestID = 2000000000;
 
 namespace
@@ -108,61 +106,6 @@ Building* Ballistic::SolidBuildingAt(const MapElement* element, const VX::Vec3f&
         buildings.IsPointOutside(building, VX::Vec2f(point.x, point.z)))
         return nullptr;
     return building;
-}
-
-void Ballistic::Serialize(Archive& archive)
-{
-    Dynamic::Serialize(archive);
-    archive << mGravity << mFuseTime << mVelocity << mPosition;
-    archive << mCollideWithObstacles << mCollideWithGround << mDetonateOnImpact;
-    archive << mRestitution << mModelHeight;
-    for (float angle : mAngles)
-        archive << angle;
-    for (float spin : mSpin)
-        archive << spin;
-    archive << mDrawVelocity << mDamage << mRadius << mDamageDelay << mDetonated << mDetonationTime
-            << mLastUpdateTime << mDamageDone << mMayLeaveBuilding << mOwnerID;
-}
-
-namespace
-{
-VX::Vec3f ReadVector(Archive& archive)
-{
-    const float x = archive.ReadFloat();
-    const float y = archive.ReadFloat();
-    const float z = archive.ReadFloat();
-    return VX::Vec3f(x, y, z);
-}
-} // namespace
-
-void Ballistic::DeSerialize(Archive& archive)
-{
-    Dynamic::DeSerialize(archive);
-    mGravity = archive.ReadFloat();
-    mFuseTime = archive.ReadFloat();
-    mVelocity = ReadVector(archive);
-    mPosition = ReadVector(archive);
-    mCollideWithObstacles = archive.ReadFlag();
-    mCollideWithGround = archive.ReadFlag();
-    mDetonateOnImpact = archive.ReadFlag();
-    mRestitution = archive.ReadFloat();
-    mModelHeight = archive.ReadFloat();
-    for (float& angle : mAngles)
-        angle = archive.ReadFloat();
-    for (float& spin : mSpin)
-        spin = archive.ReadFloat();
-    mDrawVelocity = ReadVector(archive);
-    mDamage = archive.ReadFloat();
-    mRadius = archive.ReadFloat();
-    mDamageDelay = archive.ReadFloat();
-    mDetonated = archive.ReadFlag();
-    mDetonationTime = archive.ReadFloat();
-    mLastUpdateTime = archive.ReadFloat();
-    mDamageDone = archive.ReadFlag();
-    mMayLeaveBuilding = archive.ReadFlag();
-    mOwnerID = archive.ReadInt();
-    if (mOwnerID < -1)
-        archive.Fail("Ballistic::DeSerialize", "an owner id below -1");
 }
 
 bool Ballistic::IsFinished() const

@@ -15,14 +15,11 @@ class SceneObject;
 // draws only from the synchronised generators.
 class Ballistic : public Dynamic
 {
-    TW_DECLARE_SERIAL(Ballistic)
 
 public:
     Ballistic();
     ~Ballistic() override = default;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     // Ten seconds after the detonation.
     bool IsFinished() const override;
     void Update() override;

@@ -14,8 +14,6 @@
 #include "game/objects/GrenadeExplosion.h"
 #include "game/objects/SharedSceneModel.h"
 
-TW_IMPLEMENT_SERIAL(DoorBomb, Serializable, 1)
-
 SceneObject* DoorBomb::sModel = nullptr;
 SoundSample* DoorBomb::sSound = nullptr;
 
@@ -56,27 +54,6 @@ void DoorBomb::Detonate()
         PostSoundCue(sSound, CUE_COMBAT, mPosition, false, true);
     if (mBuilding != nullptr)
         BuildingAccess::Get().DestroyBusinessDoor(mBuilding);
-}
-
-void DoorBomb::Serialize(Archive& archive)
-{
-    archive << (mBuilding != nullptr ? BuildingAccess::Get().GetId(mBuilding) : -1);
-    Ballistic::Serialize(archive);
-}
-
-void DoorBomb::DeSerialize(Archive& archive)
-{
-    const int id = archive.ReadInt();
-    mBuilding = nullptr;
-    if (id != -1)
-    {
-        Building* building = BuildingAccess::Get().GetBuilding(id);
-        if (building == nullptr)
-            archive.Fail("DoorBomb::DeSerialize", "building " + std::to_string(id) + " does not exist");
-        else
-            mBuilding = building;
-    }
-    Ballistic::DeSerialize(archive);
 }
 
 bool DoorBomb::LoadResources()

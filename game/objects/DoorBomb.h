@@ -10,7 +10,6 @@ class SoundSample;
 // 3 to 10 seconds it blows the door in and hurts whoever stands next to it.
 class DoorBomb : public Ballistic
 {
-    TW_DECLARE_SERIAL(DoorBomb)
 
 public:
     // The class registry's bomb: no building.
@@ -21,10 +20,6 @@ public:
     // closed; the damage lands in the next step.
     void Detonate() override;
 
-    // The building's id, then the Ballistic record. An id that names no
-    // building ends the load.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     // Its own stick of dynamite and blast sound (the rocket's blast sounds
     // the same); what does not load stays empty, and loading succeeds.

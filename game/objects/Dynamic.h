@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/sim/Serializable.h"
 
 // A short-lived object of the world: projectiles, bombs, debris, explosions,
 // particle systems, notifications and markers. The world keeps each in a slot
@@ -8,16 +7,13 @@
 // whose objects may change the game and draw only the synchronised
 // generators; or the visual list, whose objects only show and draw the local
 // generator.
-class Dynamic : public Serializable
+class Dynamic
 {
-    TW_DECLARE_SERIAL(Dynamic)
 
 public:
     Dynamic() = default;
-    ~Dynamic() override = default;
+    virtual ~Dynamic() = default;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     // True once the world may delete the object; asked after every Update.
     virtual bool IsFinished() const { return false; }
     // One world step.

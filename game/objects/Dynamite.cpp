@@ -11,8 +11,6 @@
 #include "game/objects/SharedSceneModel.h"
 #include "game/objects/Soot.h"
 
-TW_IMPLEMENT_SERIAL(Dynamite, Serializable, 1)
-
 SceneObject* Dynamite::sModel = nullptr;
 SoundSample* Dynamite::sSound = nullptr;
 

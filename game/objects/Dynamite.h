@@ -8,7 +8,6 @@ class SoundSample;
 // over end while it flies and lies flat once it stops.
 class Dynamite : public Ballistic
 {
-    TW_DECLARE_SERIAL(Dynamite)
 
 public:
     Dynamite();

@@ -19,8 +19,6 @@
 #include "game/objects/GrenadeExplosion.h"
 #include "game/objects/SharedSceneModel.h"
 
-TW_IMPLEMENT_SERIAL(GasGrenade, Serializable, 1)
-
 SceneObject* GasGrenade::sModel = nullptr;
 SoundSample* GasGrenade::sSound = nullptr;
 
@@ -170,16 +168,4 @@ void GasGrenade::Gas(MapElement* element, const Building* building, bool compare
         const int duration = 1000 + static_cast<int>(1000.0f * gRandomGeneral.NextFloat());
         character->Paralyze(duration);
     }
-}
-
-void GasGrenade::Serialize(Archive& archive)
-{
-    Ballistic::Serialize(archive);
-    archive << mValue;
-}
-
-void GasGrenade::DeSerialize(Archive& archive)
-{
-    Ballistic::DeSerialize(archive);
-    mValue = archive.ReadInt();
 }

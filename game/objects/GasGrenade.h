@@ -11,7 +11,6 @@ class SoundSample;
 // street; gas from inside a building also leaks out of its front.
 class GasGrenade : public Ballistic
 {
-    TW_DECLARE_SERIAL(GasGrenade)
 
 public:
     GasGrenade();
@@ -26,9 +25,6 @@ public:
     void Detonate() override;
     void Render() override;
 
-    // The Ballistic record, then the value; the gas itself is not stored.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     // One pulse: who stands in the gas now is paralysed for 1 to 2 s.
     void Pulse();

@@ -8,8 +8,6 @@
 #include "game/objects/GasGrenade.h"
 #include "game/objects/GrenadeExplosion.h"
 
-TW_IMPLEMENT_SERIAL(Grenade, Serializable, 1)
-
 namespace
 {
 const float kThrowCapBeforeFuse = 0.4f;
@@ -66,16 +64,4 @@ void Grenade::Split(int owner)
         child->mFuseTime = gRandomWeapons.NextFloat() * 0.2f + 0.9f;
         g_pWorld->AddDeterministicDynamic(child);
     }
-}
-
-void Grenade::Serialize(Archive& archive)
-{
-    Ballistic::Serialize(archive);
-    archive << mSplitCount;
-}
-
-void Grenade::DeSerialize(Archive& archive)
-{
-    Ballistic::DeSerialize(archive);
-    mSplitCount = archive.ReadInt();
 }

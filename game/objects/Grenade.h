@@ -7,7 +7,6 @@
 // three smaller ones when it goes off. It looks like a gas grenade.
 class Grenade : public Ballistic
 {
-    TW_DECLARE_SERIAL(Grenade)
 
 public:
     Grenade();
@@ -19,8 +18,6 @@ public:
     void Detonate() override;
     void Render() override;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
 private:
     // The three children, each drawing its flight and fuse in turn.

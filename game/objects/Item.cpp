@@ -15,8 +15,6 @@
 #include "game/objects/MoneyBag.h"
 #include "game/objects/TimeBombItem.h"
 
-TW_IMPLEMENT_SERIAL(Item, Serializable, 1)
-
 namespace
 {
 const int kQueueUnlit = 0;
@@ -33,35 +31,17 @@ MapElement* ElementUnder(float x, float z)
 }
 } // namespace
 
-Item::Item() : SceneObject(), Serializable(), mPosition(0.0f, 0.0f, 0.0f), mKind(TIMEBOMB), mWorldIndex(-1)
+Item::Item() : SceneObject(), mPosition(0.0f, 0.0f, 0.0f), mKind(TIMEBOMB), mWorldIndex(-1)
 {
 }
 
-Item::Item(int kind) : SceneObject(), Serializable(), mPosition(-1.0f, -1.0f, -1.0f), mKind(kind), mWorldIndex(-1)
+Item::Item(int kind) : SceneObject(), mPosition(-1.0f, -1.0f, -1.0f), mKind(kind), mWorldIndex(-1)
 {
 }
 
 Item::~Item()
 {
     TilePicker::ForgetItem(this);
-}
-
-void Item::Serialize(Archive& archive)
-{
-    archive << mWorldIndex;
-    archive << mKind;
-    archive << mPosition.x;
-    archive << mPosition.y;
-    archive << mPosition.z;
-}
-
-void Item::DeSerialize(Archive& archive)
-{
-    mWorldIndex = archive.ReadInt();
-    mKind = archive.ReadInt();
-    mPosition.x = archive.ReadFloat();
-    mPosition.y = archive.ReadFloat();
-    mPosition.z = archive.ReadFloat();
 }
 
 void Item::SetPosition(const VX::Vec2f& groundPosition)

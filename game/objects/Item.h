@@ -3,7 +3,6 @@
 #include "engine/render/SceneObject.h"
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec3f.h"
-#include "game/sim/Serializable.h"
 
 class Archive;
 class Character;
@@ -22,9 +21,8 @@ enum EItemKind : int
 // Its render object is its model: the kinds that share one model per kind
 // clear their reference before the scene object's destructor runs, so the
 // shared model outlives every item that shows it.
-class Item : public SceneObject, public Serializable
+class Item : public SceneObject
 {
-    TW_DECLARE_SERIAL(Item)
 
 public:
     // The creation function's item: lying at the origin, of no particular kind.
@@ -33,10 +31,6 @@ public:
     // The pick result forgets the item.
     ~Item() override;
 
-    // A kind that refers to another world object writes and reads that
-    // reference here, apart from its own record.
-    virtual void SaveLinks(Archive&) {}
-    virtual void LoadLinks(Archive&) {}
     // Once per world step, before the dynamic objects.
     virtual void Update() {}
     // Once per drawn frame.
@@ -45,8 +39,6 @@ public:
     // the world right after.
     virtual void OnPickUp(Character*) {}
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     // Lays the item on the ground of the map cell under the point; off the map
     // the position stays as it was.

@@ -13,8 +13,6 @@
 #include "game/sim/World.h"
 #include "game/map/tiles/TileEngine.h"
 
-TW_IMPLEMENT_SERIAL(MoneyBag, Item, 1)
-
 VX::RenderObject* MoneyBag::sModel = nullptr;
 
 namespace
@@ -76,18 +74,6 @@ void MoneyBag::OnPickUp(Character* character)
         return;
     HandMessageToInterfaceNow(LocaleTable::Format(LocaleTable::Get().GetText(kFoundMoney, kOnScreenCategory), mAmount));
     PostSoundSample(kFoundSound);
-}
-
-void MoneyBag::Serialize(Archive& archive)
-{
-    Item::Serialize(archive);
-    archive << mAmount;
-}
-
-void MoneyBag::DeSerialize(Archive& archive)
-{
-    Item::DeSerialize(archive);
-    mAmount = archive.ReadInt();
 }
 
 bool MoneyBag::LoadModel()

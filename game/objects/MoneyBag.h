@@ -11,7 +11,6 @@ class RenderObject;
 // seconds; the family unit that takes it pays the money into its family.
 class MoneyBag : public Item
 {
-    TW_DECLARE_SERIAL(MoneyBag)
 
 public:
     static const int kLifetime = 30000;
@@ -25,13 +24,11 @@ public:
     void Draw() override;
     void OnPickUp(Character* character) override;
 
-    // The item's record, then the amount. The time the bag was made is not
-    // stored: a loaded bag counts from its loading.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     int GetAmount() const { return mAmount; }
     int GetCreationTime() const { return mCreationTime; }
+    // A loaded game's bag, made that long before.
+    void SetCreationTime(int time) { mCreationTime = time; }
 
     static bool LoadModel();
     static void FreeModel();

@@ -18,8 +18,6 @@
 #include "game/objects/BuildingExplosion.h"
 #include "game/objects/TimeBombItem.h"
 
-TW_IMPLEMENT_SERIAL(TimeBomb, Serializable, 1)
-
 namespace
 {
 const float kOwnerExperience = 150.0f;
@@ -172,31 +170,4 @@ void TimeBomb::Detonate()
         PostSoundCue(BuildingExplosion::sExplosionSound, CUE_COMBAT, mPosition, false, true);
     if (owner != nullptr)
         gGameStatistics.AddSkillCount(owner->GetID());
-}
-
-void TimeBomb::Serialize(Archive& archive)
-{
-    Ballistic::Serialize(archive);
-    archive << mFinished << mInteriorCleared << (mItem != nullptr ? mItem->mWorldIndex : -1);
-}
-
-void TimeBomb::DeSerialize(Archive& archive)
-{
-    Ballistic::DeSerialize(archive);
-    char flags[2] = {0, 0};
-    if (archive.Read(flags, 2) != 2)
-        archive.Fail("TimeBomb::DeSerialize", "the record ends early");
-    mFinished = static_cast<signed char>(flags[0]) > 0;
-    mInteriorCleared = static_cast<signed char>(flags[1]) > 0;
-    const int index = archive.ReadInt();
-    mItem = nullptr;
-    if (index == -1)
-        return;
-    const std::vector<Item*>* items = g_pWorld != nullptr ? &g_pWorld->GetItems() : nullptr;
-    TimeBombItem* item = nullptr;
-    if (items != nullptr && index >= 0 && index < static_cast<int>(items->size()))
-        item = dynamic_cast<TimeBombItem*>((*items)[static_cast<size_t>(index)]);
-    if (item == nullptr)
-        archive.Fail("TimeBomb::DeSerialize", "item slot " + std::to_string(index) + " holds no time bomb's dynamite");
-    mItem = item;
 }

@@ -12,7 +12,6 @@ class TimeBombItem;
 // unexploded.
 class TimeBomb : public Ballistic
 {
-    TW_DECLARE_SERIAL(TimeBomb)
 
 public:
     // The class registry's bomb: no owner, no item.
@@ -28,10 +27,6 @@ public:
     // Ends the bomb early; the world deletes it after its next step.
     void Finish() { mFinished = true; }
 
-    // The Ballistic record, then the two flags and the item's slot (-1 for none).
-    void Serialize(Archive& archive) override;
-    // The slot must hold a time bomb's dynamite, or the load ends.
-    void DeSerialize(Archive& archive) override;
 
     // The item that shows the bomb; the world's items own it.
     TimeBombItem* mItem;

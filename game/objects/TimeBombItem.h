@@ -12,16 +12,11 @@ class RenderObject;
 // picked up; its bomb removes it when it goes off or ends.
 class TimeBombItem : public Item
 {
-    TW_DECLARE_SERIAL(TimeBombItem)
 
 public:
     TimeBombItem(TimeBomb* bomb, const VX::Vec2f& groundPosition);
     ~TimeBombItem() override;
 
-    // The bomb as its slot in the world's lockstep list, -1 for none.
-    void SaveLinks(Archive& archive) override;
-    // Only a time bomb at that slot is taken as the bomb.
-    void LoadLinks(Archive& archive) override;
     void Draw() override { DrawAtPosition(); }
 
     // Ends the bomb (a bomber disarming it).

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -239,6 +241,7 @@ void Vehicle::Reset()
     mCollisionArmor = 1.0f;
     mSpareParts = 200.0f;
     mDestructionState = 0;
+    mRoute = TrafficRoute();
 }
 
 const VX::Vec2f& Vehicle::GetPosition(VX::Vec2f& out) const
@@ -553,25 +556,65 @@ void Vehicle::Explode()
     Deactivate();
 }
 
-void Vehicle::Save(Archive& archive) const
+namespace
 {
-    ArchiveBlock block(archive, kSaveBlockSize);
+// Bounds of a saved car's motion: speeds in units a second, the spin in
+// radians a second, the height in units.
+const float kMaxSavedSpeed = 200.0f;
+const float kMaxSavedSpin = 50.0f;
+const float kMaxSavedHeight = 100.0f;
+} // namespace
+
+int Vehicle::SaveBlockSize(uint32_t version)
+{
+    return SavedRecords::VehicleSection(version);
+}
+
+void Vehicle::Save(Archive& archive, uint32_t version) const
+{
+    ArchiveBlock block(archive, SaveBlockSize(version));
     SavedRecords::Vehicle saved;
     saved.mDamage = mDamage;
     saved.mDamageLimit = mDamageLimit;
     if (GetKind() == KIND_DRIVABLE && GetFamily() != nullptr)
         saved.mOwner = FamilyAccess::Get().GetIndex(GetFamily());
     saved.mControlGroups = ControlGroupBits(mId);
-    SavedRecords::VehicleLayout().Write(archive, saved);
+    // The traffic route rides in what were spare bytes: its tag carries the
+    // version. A car that has not started a route leaves them zero, as older
+    // files have them, and comes back starting its route afresh.
+    const bool routed = mRoute.mState != TrafficRoute::NEW || mRoute.mDir != 0 || mRoute.mNextDir != 0 ||
+                        mRoute.mNextTile.x != 0 || mRoute.mNextTile.y != 0 || mRoute.mBlockedMs != 0;
+    if (routed)
+    {
+        saved.mRouteTag = kRouteTag;
+        saved.mRoutePacked = (mRoute.mState & 0xFF) | ((mRoute.mDir & 0xFF) << 8) | ((mRoute.mNextDir & 0xFF) << 16);
+        saved.mRouteNextX = mRoute.mNextTile.x;
+        saved.mRouteNextY = mRoute.mNextTile.y;
+        saved.mRouteBlockedMs = mRoute.mBlockedMs;
+    }
+    saved.mEngineSpeed = mPhysics.mEngineSpeed;
+    saved.mSteerAngle = mPhysics.mSteerAngle;
+    saved.mVelocityX = mPhysics.mVelocity.x;
+    saved.mVelocityZ = mPhysics.mVelocity.y;
+    saved.mSpin = mPhysics.mAngularVelocity;
+    saved.mHeight = mPhysics.mHeight;
+    saved.mVerticalSpeed = mPhysics.mVerticalSpeed;
+    saved.mStepDistance = mPhysics.mStepDistance;
+    saved.mPreviousX = mPhysics.mPreviousPosition.x;
+    saved.mPreviousZ = mPhysics.mPreviousPosition.y;
+    saved.mPreviousHeading = mPhysics.mPreviousHeading;
+    saved.mCollided = mPhysics.mCollided;
+    SavedRecords::VehicleLayout().Write(archive, saved, version);
     block.SkipToEnd();
 }
 
 void Vehicle::Load(Archive& archive, uint32_t version)
 {
-    ArchiveBlock block(archive, kSaveBlockSize);
+    const int section = SaveBlockSize(version);
+    ArchiveBlock block(archive, section);
     SavedRecords::Vehicle saved;
     // A record cut short is skipped whole: the vehicle stays as it was made.
-    const bool whole = SavedRecords::VehicleLayout().Read(archive, saved, version, kSaveBlockSize).IsWhole();
+    const bool whole = SavedRecords::VehicleLayout().Read(archive, saved, version, section).IsWhole();
     block.SkipToEnd();
     if (!whole)
         return;
@@ -580,6 +623,58 @@ void Vehicle::Load(Archive& archive, uint32_t version)
     mDamage = std::min(std::max(0, saved.mDamage), mDamageLimit);
     const int owner = saved.mOwner;
     const int groups = saved.mControlGroups;
+    mRoute = TrafficRoute();
+    if (saved.mRouteTag == kRouteTag)
+    {
+        const int packed = saved.mRoutePacked;
+        const int state = packed & 0xFF;
+        const int dir = (packed >> 8) & 0xFF;
+        const int nextDir = static_cast<int8_t>((packed >> 16) & 0xFF);
+        VX::Vec2i nextTile;
+        nextTile.x = saved.mRouteNextX;
+        nextTile.y = saved.mRouteNextY;
+        const int blocked = saved.mRouteBlockedMs;
+        // A route that is no route of this map starts afresh.
+        const bool onMap = gMap != nullptr && nextTile.x >= 0 && nextTile.y >= 0 && nextTile.x < gMap->GetWidth() &&
+                           nextTile.y < gMap->GetHeight();
+        if (state <= TrafficRoute::STOPPED && dir < 4 && nextDir >= -1 && nextDir < 4 && blocked >= 0 &&
+            (state == TrafficRoute::NEW || onMap))
+        {
+            mRoute.mState = state;
+            mRoute.mDir = dir;
+            mRoute.mNextDir = nextDir;
+            mRoute.mNextTile = nextTile;
+            mRoute.mBlockedMs = blocked;
+        }
+    }
+    mRoute.mDamageSeen = mDamage;
+    // How it moved, from files that hold it (older ones leave it standing as
+    // it was made); a value no car of ours could have leaves it standing too.
+    auto within = [](float value, float bound) { return std::isfinite(value) && std::fabs(value) <= bound; };
+    const float steerBound = std::max(std::fabs(mPhysics.mMaxSteerAngle), 90.0f);
+    const bool held = version >= SaveVersion::kVehicleMotion;
+    const bool possible = within(saved.mEngineSpeed, kMaxSavedSpeed) && within(saved.mSteerAngle, steerBound) &&
+        within(saved.mVelocityX, kMaxSavedSpeed) && within(saved.mVelocityZ, kMaxSavedSpeed) &&
+        within(saved.mSpin, kMaxSavedSpin) && within(saved.mHeight, kMaxSavedHeight) &&
+        within(saved.mVerticalSpeed, kMaxSavedSpeed) && within(saved.mStepDistance, kMaxSavedSpeed) &&
+        within(saved.mPreviousX - mPhysics.mPosition.x, kMaxSavedSpeed) &&
+        within(saved.mPreviousZ - mPhysics.mPosition.y, kMaxSavedSpeed) &&
+        within(saved.mPreviousHeading - mPhysics.mHeading, kMaxSavedSpin);
+    if (held && possible)
+    {
+        mPhysics.mEngineSpeed = saved.mEngineSpeed;
+        mPhysics.mSteerAngle = saved.mSteerAngle;
+        mPhysics.mVelocity = VX::Vec2f(saved.mVelocityX, saved.mVelocityZ);
+        mPhysics.mAngularVelocity = saved.mSpin;
+        mPhysics.mHeight = mPhysics.mPreviousHeight = saved.mHeight;
+        mPhysics.mVerticalSpeed = saved.mVerticalSpeed;
+        mPhysics.mStepDistance = saved.mStepDistance;
+        mPhysics.mPreviousPosition = VX::Vec2f(saved.mPreviousX, saved.mPreviousZ);
+        mPhysics.mPreviousHeading = saved.mPreviousHeading;
+        mPhysics.mCollided = saved.mCollided;
+    }
+    else if (held)
+        VX::System::CPrint("Vehicle::Load(): vehicle %d's motion is out of range, it stands", mId);
     if (GetKind() == KIND_DRIVABLE)
     {
         if (Family* family = FamilyAccess::Get().GetFamily(owner))

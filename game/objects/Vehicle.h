@@ -8,6 +8,7 @@
 #include "engine/render/Vec3f.h"
 #include "game/saveload/SaveVersion.h"
 #include "game/sim/TypeNames.h"
+#include "game/objects/TrafficRoute.h"
 #include "game/objects/VehiclePhysics.h"
 #include "game/objects/VehicleVisuals.h"
 
@@ -121,12 +122,15 @@ public:
     int GetStateTime() const { return mStateTime; }
 
     // The vehicle's own 40-byte savegame block.
-    void Save(Archive& archive) const;
+    void Save(Archive& archive, uint32_t version = SaveVersion::kCurrent) const;
     // version: the savegame's, whose fields the record holds.
     void Load(Archive& archive, uint32_t version = SaveVersion::kCurrent);
 
     VehiclePhysics& GetPhysics() { return mPhysics; }
     const VehiclePhysics& GetPhysics() const { return mPhysics; }
+    // How the car follows the streets while it is city traffic.
+    TrafficRoute& GetRoute() { return mRoute; }
+    const TrafficRoute& GetRoute() const { return mRoute; }
     VehicleVisuals& GetVisuals() { return mVisuals; }
     const VehicleVisuals& GetVisuals() const { return mVisuals; }
     const std::map<int, MapElement*>& GetCoveredElements() const { return mCoveredElements; }
@@ -134,7 +138,10 @@ public:
     // Every step over gVehicles: physics, one collision pass, movement.
     static void UpdateAll();
 
-    static const int kSaveBlockSize = 40;
+    // The save block of a file of the version.
+    static int SaveBlockSize(uint32_t version);
+    // Marks the traffic route in the save block; the low byte is its version.
+    static constexpr int kRouteTag = 0x54520001;
     // How far from a door's point a passenger counts as standing at it.
     static constexpr float kDoorWidth = 1.0f;
 
@@ -171,6 +178,7 @@ protected:
     int mStateTime;
     int mLastRepairTime;
     bool mRemoved;
+    TrafficRoute mRoute;
 };
 
 // The vehicle table, indexed by vehicle id; a slot can be empty.

@@ -15,6 +15,7 @@ WordNotification::WordNotification()
 {
     mFont = sFont;
     mOnTop = true;
+    mKeptOnScreen = true;
     mLastTime = -1;
     mSpeakerId = -1;
 }
@@ -32,6 +33,7 @@ WordNotification::WordNotification(Character* speaker, const std::string& text, 
     mTextScale = 12.0f;
     mFont = sFont;
     mOnTop = true;
+    mKeptOnScreen = true;
     mLastTime = -1;
 }
 

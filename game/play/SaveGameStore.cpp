@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
@@ -24,6 +25,7 @@
 #include "game/sim/StepEvents.h"
 #include "game/core/Profile.h"
 #include "game/sim/World.h"
+#include "game/missions/BuildingScriptLibrary.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/missions/MissionManager.h"
@@ -34,6 +36,8 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/objects/AmmoCrate.h"
+#include "game/objects/MoneyBag.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
 
@@ -56,6 +60,10 @@ const int kStatisticsEnd = 0x0FEDEAB6;
 const int kFogEnd = 0x0FEDEAB7;
 const int kExploredEnd = 0x0FEDEAB4;
 const int kFinalMarker = 0x0FEDEF87;
+const int kMarksEnd = 0x0FEDEAB5;
+const int kItemsEnd = 0x0FEDEAB2;
+// What a bag or a crate can hold; beyond it an item's record is damaged.
+const int kMaxItemAmount = 100000000;
 
 const int kSpouseType = 52;
 const int kNumChildSlots = 3;
@@ -170,7 +178,7 @@ struct SaveGameSections
     {
         const char* name;
         // The value closing the section; 0 for a section that reads its own
-        // end (the statistics) or has none (the world-state tags, last).
+        // end (the statistics) or has none (the world-state tags).
         int32_t end;
         // The first version whose files hold the section, and the first that
         // no longer does.
@@ -182,7 +190,7 @@ struct SaveGameSections
 
         bool Holds(uint32_t version) const { return version >= added && version < removed; }
     };
-    static constexpr int kCount = 13;
+    static constexpr int kCount = 15;
     static const Section kSections[kCount];
 };
 
@@ -327,9 +335,14 @@ bool SaveGameStore::WriteFile(const std::string& path, bool withHeader, const st
     return true;
 }
 
+void SaveGameStore::SetWriteVersion(uint32_t version)
+{
+    mWriteVersion = version >= kFirstVersion && version <= kVersion ? version : kVersion;
+}
+
 void SaveGameStore::WriteHeader(Archive& archive, const std::string& name, const std::string& image) const
 {
-    archive << kTag << kVersion << name << image << mSaveCount;
+    archive << kTag << mWriteVersion << name << image << mSaveCount;
     for (int32_t checkpoint : mCheckpoints)
         archive << checkpoint;
 }
@@ -342,7 +355,7 @@ void SaveGameStore::WriteBuildings(Archive& archive)
         if (building == nullptr)
             continue;
         archive << building->GetRootTile();
-        building->Store(archive);
+        building->Store(archive, mWriteVersion);
     }
     archive << VX::Vec2i(-1, -1);
 }
@@ -355,8 +368,8 @@ void SaveGameStore::WriteVehicles(Archive& archive)
         if (vehicle == nullptr || vehicle->IsRemoved() || vehicle->GetDamage() >= vehicle->GetDamageLimit())
             continue;
         archive << static_cast<int>(vehicle->GetType()) << vehicle->GetHeading() << vehicle->GetPosition();
-        FixedSection record(archive, kVehicleSection, mOverrun);
-        vehicle->Save(archive);
+        FixedSection record(archive, SavedRecords::VehicleSection(mWriteVersion), mOverrun);
+        vehicle->Save(archive, mWriteVersion);
     }
     archive << -1;
 }
@@ -385,7 +398,7 @@ void SaveGameStore::WriteUnits(Archive& archive)
             archive << static_cast<int>(character->GetType());
             FixedSection record(archive, kUnitSection, mOverrun);
             archive << static_cast<int>(character->GetVisualType()) << character->GetVariantID();
-            unit->SaveUnit(archive);
+            unit->SaveUnit(archive, mWriteVersion);
         }
     }
     archive << -1;
@@ -401,7 +414,7 @@ void SaveGameStore::WriteRelatives(Archive& archive)
         archive << static_cast<int>(spouse->GetVisualType());
         FixedSection record(archive, kUnitSection, mOverrun);
         if (spouse->GetCharacterClass() == Character::CLASS_MAFIOSO)
-            static_cast<Mafioso*>(spouse)->SaveUnit(archive);
+            static_cast<Mafioso*>(spouse)->SaveUnit(archive, mWriteVersion);
     }
     else
         archive << -1;
@@ -478,12 +491,67 @@ void SaveGameStore::WriteWorldTags(Archive& archive)
         archive << tag << 1;
 }
 
+void SaveGameStore::WriteMarks(Archive& archive)
+{
+    // The buildings the scripts marked, in the order they marked them, each
+    // by its root tile as the buildings' records name them.
+    std::vector<std::pair<VX::Vec2i, int>> marks;
+    for (const std::pair<int, MarkedBuilding>& entry : gBuildingMarkers)
+    {
+        const Building* building = entry.first >= 0 && size_t(entry.first) < gBuildings.size()
+                                       ? gBuildings[size_t(entry.first)]
+                                       : nullptr;
+        if (building != nullptr)
+            marks.emplace_back(building->GetRootTile(), entry.second.mFamily);
+    }
+    archive << static_cast<int>(marks.size());
+    for (const std::pair<VX::Vec2i, int>& mark : marks)
+        archive << mark.first << mark.second;
+}
+
+void SaveGameStore::WriteItems(Archive& archive)
+{
+    // The money bags and crates on the ground, in the world's order, their
+    // times from now: a loaded game's clock starts again. A placed bomb's
+    // dynamite and a mission's hidden object are not kept.
+    std::vector<SavedRecords::GroundItem> items;
+    const int now = gGameTime.GetTime();
+    for (const Item* item : g_pWorld != nullptr ? g_pWorld->GetItems() : std::vector<Item*>())
+    {
+        SavedRecords::GroundItem saved;
+        if (const MoneyBag* bag = dynamic_cast<const MoneyBag*>(item))
+        {
+            saved.mAmount = bag->GetAmount();
+            saved.mTime = static_cast<int32_t>(
+                std::clamp<int64_t>(int64_t(now) - bag->GetCreationTime(), 0, MoneyBag::kLifetime));
+        }
+        else if (const AmmoCrate* crate = dynamic_cast<const AmmoCrate*>(item))
+        {
+            saved.mTime = crate->GetExpiryTime() < 0
+                              ? -1
+                              : static_cast<int32_t>(std::clamp<int64_t>(
+                                    int64_t(crate->GetExpiryTime()) - now, 0, std::numeric_limits<int32_t>::max()));
+            for (int pool = 0; pool < AmmoCrate::kPoolCount; ++pool)
+                saved.mContents[pool] = crate->GetContents()[pool];
+        }
+        else
+            continue;
+        saved.mKind = item->mKind;
+        saved.mX = item->mPosition.x;
+        saved.mZ = item->mPosition.z;
+        items.push_back(saved);
+    }
+    archive << static_cast<int>(items.size());
+    for (const SavedRecords::GroundItem& item : items)
+        SavedRecords::GroundItemLayout().Write(archive, item, mWriteVersion);
+}
+
 bool SaveGameStore::WriteState(Archive& archive)
 {
     mOverrun = false;
     for (const SaveGameSections::Section& section : SaveGameSections::kSections)
     {
-        if (!section.Holds(kVersion))
+        if (!section.Holds(mWriteVersion))
             continue;
         (this->*section.write)(archive);
         if (section.end != 0)
@@ -548,6 +616,10 @@ public:
     };
 
     SlotWalker(const std::vector<uint8_t>& bytes, size_t end) : mBytes(bytes), mEnd(end) {}
+
+    // The version of the file walked, whose sections and records it holds.
+    void SetVersion(uint32_t version) { mVersion = version; }
+    uint32_t Version() const { return mVersion; }
 
     void Need(size_t count, const char* what)
     {
@@ -614,6 +686,7 @@ private:
     const std::vector<uint8_t>& mBytes;
     size_t mEnd;
     size_t mPos = 0;
+    uint32_t mVersion = SaveGameStore::kVersion;
 };
 
 // The start of a unit record, the same for every unit: its family, its role
@@ -672,7 +745,7 @@ void WalkVehicles(SlotWalker& in)
         const float x = in.Float("vehicles", kMaxCoordinate);
         const float z = in.Float("vehicles", kMaxCoordinate);
         WalkPlace(x, z, false, "vehicle position");
-        in.Skip(SaveGameStore::kVehicleSection, "vehicles");
+        in.Skip(size_t(SavedRecords::VehicleSection(in.Version())), "vehicles");
     }
 }
 
@@ -792,6 +865,35 @@ void WalkWorldTags(SlotWalker& in)
         in.Int("world-state tags");
     }
 }
+
+void WalkItems(SlotWalker& in)
+{
+    const int items = in.Count("items on the ground", kMaxRecords);
+    for (int i = 0; i < items; ++i)
+    {
+        in.Need(SavedRecords::kItemRecord, "items on the ground");
+        in.Int("items on the ground");
+        const float x = in.Float("item positions", kMaxCoordinate);
+        const float z = in.Float("item positions", kMaxCoordinate);
+        WalkPlace(x, z, false, "item position");
+        in.Skip(SavedRecords::kItemRecord - 12, "items on the ground");
+    }
+}
+
+void WalkMarks(SlotWalker& in)
+{
+    const int marks = in.Count("building marks", kMaxRecords);
+    for (int i = 0; i < marks; ++i)
+    {
+        const int32_t x = in.Int("building marks");
+        const int32_t y = in.Int("building marks");
+        if (x < 0 || y < 0 || x > 65535 || y > 65535)
+            SlotWalker::Refuse("a marked building's position is out of range");
+        const int32_t family = in.Int("building marks");
+        if (family < 0 || family >= Family::kNumFamilies)
+            SlotWalker::Refuse("a building mark's family " + std::to_string(family) + " is out of range");
+    }
+}
 } // namespace
 
 namespace
@@ -822,12 +924,17 @@ const SaveGameSections::Section SaveGameSections::kSections[SaveGameSections::kC
     {"hour of day", kFinalMarker, kFirst, kNever, &SaveGameStore::WriteHour, &SaveGameStore::ReadHour, &WalkHour},
     {"world-state tags", 0, kFirst, kNever, &SaveGameStore::WriteWorldTags, &SaveGameStore::ReadWorldTags,
      &WalkWorldTags},
+    {"building marks", kMarksEnd, SaveVersion::kBusinessTimers, kNever, &SaveGameStore::WriteMarks,
+     &SaveGameStore::ReadMarks, &WalkMarks},
+    {"items on the ground", kItemsEnd, SaveVersion::kBusinessTimers, kNever, &SaveGameStore::WriteItems,
+     &SaveGameStore::ReadItems, &WalkItems},
 };
 
 namespace
 {
 void WalkRecords(SlotWalker& in, uint32_t version)
 {
+    in.SetVersion(version);
     for (const SaveGameSections::Section& section : SaveGameSections::kSections)
     {
         if (!section.Holds(version))
@@ -1150,11 +1257,12 @@ void SaveGameStore::ReadVehicles(Archive& archive)
                  (vehicle = g_pWorld->ActivateVehicle(static_cast<EVehicleType>(type), heading, position)) == nullptr)
             VX::System::CPrint("SaveGameStore::ReadState(): no vehicle of type %d at (%g, %g), its record is skipped",
                                type, position.x, position.y);
-        Need(archive, kVehicleSection, "vehicles");
+        const int section = SavedRecords::VehicleSection(mReadVersion);
+        Need(archive, section, "vehicles");
         if (vehicle != nullptr)
             vehicle->Load(archive, mReadVersion);
         else
-            SkipBytes(archive, kVehicleSection);
+            SkipBytes(archive, section);
     }
 }
 
@@ -1300,6 +1408,94 @@ void SaveGameStore::ReadExploration(Archive& archive)
         return;
     }
     gMap->LoadExploration(archive);
+}
+
+void SaveGameStore::ReadMarks(Archive& archive)
+{
+    // A tile and a family a mark.
+    const int marks = archive.ReadCount(12);
+    for (int i = 0; i < marks; ++i)
+    {
+        const int x = archive.ReadInt();
+        const int y = archive.ReadInt();
+        const int family = archive.ReadInt();
+        const MapElement* element =
+            gMap != nullptr && x >= 0 && y >= 0 ? gMap->GetElementTilePos(VX::Vec2i(x, y)) : nullptr;
+        const Building* building = element != nullptr ? element->mBuilding : nullptr;
+        if (building == nullptr || family < 0 || family >= Family::kNumFamilies)
+        {
+            VX::System::CPrint("SaveGameStore::ReadState(): a marked building at (%d, %d) for family %d is not on "
+                               "this map; its mark is skipped",
+                               x, y, family);
+            continue;
+        }
+        const int id = building->GetId();
+        const bool known = std::any_of(gBuildingMarkers.begin(), gBuildingMarkers.end(),
+                                       [id](const std::pair<int, MarkedBuilding>& entry) { return entry.first == id; });
+        // One mark a building, as the scripts make them.
+        if (known)
+            continue;
+        MarkedBuilding mark;
+        mark.mFamily = family;
+        gBuildingMarkers.emplace_back(id, mark);
+        PostBuildingMark(StepEvent::BUILDING_MARKER_SHOWN, kScriptMarksOwner, id, family);
+    }
+}
+
+namespace
+{
+// Why an item's record cannot be laid on this map; empty when it can.
+std::string ItemRefusal(const SavedRecords::GroundItem& item)
+{
+    if (item.mKind != MONEYBAG && item.mKind != AMMOCRATE)
+        return "item kind " + std::to_string(item.mKind) + " is not one a save keeps";
+    if (!SaveGameStore::IsPlaceHeld(item.mX, item.mZ, false))
+        return ReadLimits::OnGround(item.mX, 0.0) ? ReadLimits::Refusal("item position z", item.mZ)
+                                                  : ReadLimits::Refusal("item position x", item.mX);
+    if (item.mAmount < 0 || item.mAmount > kMaxItemAmount)
+        return ReadLimits::Refusal("money bag amount", item.mAmount);
+    if (item.mKind == MONEYBAG ? item.mTime < 0 || item.mTime > MoneyBag::kLifetime : item.mTime < -1)
+        return ReadLimits::Refusal("item time", item.mTime);
+    for (int32_t contents : item.mContents)
+        if (contents < 0 || contents > kMaxItemAmount)
+            return ReadLimits::Refusal("crate contents", contents);
+    return std::string();
+}
+} // namespace
+
+void SaveGameStore::ReadItems(Archive& archive)
+{
+    const int items = archive.ReadCount(SavedRecords::kItemRecord);
+    const int now = gGameTime.GetTime();
+    for (int i = 0; i < items; ++i)
+    {
+        SavedRecords::GroundItem saved;
+        if (!SavedRecords::GroundItemLayout().Read(archive, saved, mReadVersion).IsWhole())
+            throw Archive::Error("the data ends inside the items on the ground");
+        const std::string refusal = ItemRefusal(saved);
+        if (!refusal.empty())
+        {
+            VX::System::CPrint("SaveGameStore::ReadState(): %s; the item is skipped", refusal.c_str());
+            continue;
+        }
+        if (g_pWorld == nullptr)
+            continue;
+        const VX::Vec2f at(saved.mX, saved.mZ);
+        if (saved.mKind == MONEYBAG)
+        {
+            MoneyBag* bag = new MoneyBag(saved.mAmount, at);
+            bag->SetCreationTime(now - saved.mTime);
+            g_pWorld->AddItem(bag);
+        }
+        else
+        {
+            // No crate lies longer than the game's clock can count.
+            AmmoCrate* crate = new AmmoCrate(at, std::min(saved.mTime, 1 << 30));
+            const int32_t* c = saved.mContents;
+            crate->SetContents(c[0], c[1], c[2], c[3], c[4], c[5]);
+            g_pWorld->AddItem(crate);
+        }
+    }
 }
 
 void SaveGameStore::ReadWorldTags(Archive& archive)

@@ -228,6 +228,14 @@ uint32_t World::GetDigest() const
         digest.Add(static_cast<int32_t>(physics.mFlightState));
         digest.Add(static_cast<int32_t>(vehicle->GetDestructionState()));
         digest.Add(static_cast<int32_t>(vehicle->GetNumPassengers()));
+        const TrafficRoute& route = vehicle->GetRoute();
+        digest.Add(static_cast<int32_t>(route.mState));
+        digest.Add(static_cast<int32_t>(route.mDir));
+        digest.Add(static_cast<int32_t>(route.mNextDir));
+        digest.Add(static_cast<int32_t>(route.mNextTile.x));
+        digest.Add(static_cast<int32_t>(route.mNextTile.y));
+        digest.Add(static_cast<int32_t>(route.mBlockedMs));
+        digest.Add(static_cast<int32_t>(route.mDamageSeen));
     }
     digest.Add(mMaxTraffic);
     digest.Add(mCurrentTraffic);

@@ -19,6 +19,7 @@
 #include "game/map/logic/Map.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/VehiclePlacement.h"
+#include "game/play/TrafficDriver.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/civilians/Prospect.h"
 #include "game/units/Mafioso.h"
@@ -370,7 +371,7 @@ void World::InitVehicles()
 
 void World::UpdateVehicles()
 {
-    // Burned-out wrecks leave their slot.
+    // Burned-out wrecks and towed cars leave their slot.
     for (size_t slot = 0; slot < gVehicles.size(); ++slot)
     {
         Vehicle* vehicle = gVehicles[slot];
@@ -406,5 +407,8 @@ void World::UpdateVehicles()
         }
     }
 
+    // The city's own cars drive, then every car moves.
+    TrafficDriver::DriveAll();
     Vehicle::UpdateAll();
+    TrafficDriver::AfterPhysics();
 }

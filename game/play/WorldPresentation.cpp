@@ -124,6 +124,22 @@ void World::UpdateMenus()
     }
 }
 
+// Starts the end menu's delay on the first call and hands the menu to the
+// interface once it has run out; markShown says the hand-over is the menu's
+// only showing (nothing else will mark it seen).
+void World::OfferEndMenuWhenDue(bool markShown)
+{
+    if (sEndMenuTimer < 0.0)
+        sEndMenuTimer = Now();
+    if (sEndMenuShown || Now() - sEndMenuTimer <= kEndMenuDelay)
+        return;
+    StepEvent due;
+    due.mKind = StepEvent::END_MENU_DUE;
+    HandToInterfaceNow(due);
+    if (markShown)
+        sEndMenuShown = true;
+}
+
 // The end menu is what the player sees, not what the world does: it is timed
 // on the engine clock, once a frame, and touches nothing the step keeps alike.
 // A single-player game holds its world from the banner's last slam; a player
@@ -138,17 +154,8 @@ bool World::UpdateEndMenu()
                        mLocalPlayerNumber < Family::kNumFamilies && gFamilies[mLocalPlayerNumber].GetResult() != 0;
     if ((single || alone) && IsBannerFinal())
     {
-        if (sEndMenuTimer < 0.0)
-            sEndMenuTimer = Now();
-        if (!sEndMenuShown && Now() - sEndMenuTimer > kEndMenuDelay)
-        {
-            StepEvent due;
-            due.mKind = StepEvent::END_MENU_DUE;
-            HandToInterfaceNow(due);
-            // The menu stops no such world, so its pause cannot mark it seen.
-            if (alone)
-                sEndMenuShown = true;
-        }
+        // The menu stops no such world, so its pause cannot mark it seen.
+        OfferEndMenuWhenDue(alone);
         return single;
     }
     // A game of several people that every family has ended stands: each
@@ -156,15 +163,7 @@ bool World::UpdateEndMenu()
     // (the host ends the game for everyone, a player leaves it), once.
     if (!single && !(mHosting && IsLocalPlayerAlone()) && HasEnded())
     {
-        if (sEndMenuTimer < 0.0)
-            sEndMenuTimer = Now();
-        if (!sEndMenuShown && Now() - sEndMenuTimer > kEndMenuDelay)
-        {
-            StepEvent due;
-            due.mKind = StepEvent::END_MENU_DUE;
-            HandToInterfaceNow(due);
-            sEndMenuShown = true;
-        }
+        OfferEndMenuWhenDue(true);
         return false;
     }
     sEndMenuTimer = -1.0;
@@ -209,7 +208,10 @@ void World::UpdatePresentation()
         sStepEventDrain(events);
     // The keys held now steer the vehicle in the step these orders go with.
     if (gHumanPlayer != nullptr)
+    {
         gHumanPlayer->UpdateDirectControl();
+        gHumanPlayer->ServePendingTalks();
+    }
 }
 
 void World::UpdateView()

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <list>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/LuaEngine.h"
 #include "game/characters/Character.h"
@@ -43,6 +46,7 @@ const Name kItem("item", WorldRecord::KIND_INT);
 const Name kType("type", WorldRecord::KIND_INT);
 // Characters.
 const Name kActivationCounter("activation counter", WorldRecord::KIND_INT);
+const Name kActivationOrder("activation order", WorldRecord::KIND_INT);
 const Name kX("x", WorldRecord::KIND_FLOAT);
 const Name kY("y", WorldRecord::KIND_FLOAT);
 const Name kZ("z", WorldRecord::KIND_FLOAT);
@@ -165,6 +169,41 @@ const Name kAdvancePending("advance pending", WorldRecord::KIND_BOOL);
 const Name kNode("node", WorldRecord::KIND_INT);
 const Name kHistory("history", WorldRecord::KIND_INT);
 const Name kAccepted("accepted", WorldRecord::KIND_BOOL);
+// Seats.
+const Name kSeatName("name", WorldRecord::KIND_INT);
+const Name kBossType("boss type", WorldRecord::KIND_INT);
+const Name kComputer("computer", WorldRecord::KIND_BOOL);
+const Name kComputerLevel("computer level", WorldRecord::KIND_INT);
+const Name kTeam("team", WorldRecord::KIND_INT);
+
+// The multipliers of a row of words read straight from memory, each the one
+// its field would get added by itself at its place (none for a word left
+// out), from the place the row starts at.
+struct RowKeys
+{
+    static const int kWords = 16;
+    RowKeys(const Name* const* names, int count, uint32_t start) : mStart(start), mEnd(start), mCount(count)
+    {
+        for (int i = 0; i < count && i < kWords; ++i)
+        {
+            mNames[i] = names[i];
+            if (names[i] == nullptr)
+                continue;
+            mKeys[i] = names[i]->mKey + mEnd;
+            mEnd += 0x9e3779b6u;
+        }
+        // The odd words' multipliers where the even words' are, for the
+        // multiplies that take every other word.
+        for (int i = 0; i + 1 < kWords; i += 2)
+            mOddKeys[i] = mKeys[i + 1];
+    }
+    alignas(16) uint32_t mKeys[kWords] = {};
+    alignas(16) uint32_t mOddKeys[kWords] = {};
+    const Name* mNames[kWords] = {};
+    uint32_t mStart;
+    uint32_t mEnd;
+    int mCount;
+};
 
 // Folds one step's fields, section by section, into the section digests,
 // and writes them too when it records. Within an object each field adds its
@@ -231,6 +270,58 @@ public:
         Put(name, hash);
     }
 
+    // The words of a row in memory, as their fields would go in one by one:
+    // the sums are the same whichever way they are made. Noting alone, the
+    // multiplies take four words at a time, as the row's line arrives.
+    [[gnu::always_inline]] void AddRow(const void* row, const RowKeys& keys)
+    {
+        const char* bytes = static_cast<const char*>(row);
+#if defined(__SSE2__)
+        if (!kRecords && keys.mCount == RowKeys::kWords && mPlace == keys.mStart)
+        {
+            __m128i even = _mm_setzero_si128();
+            __m128i odd = _mm_setzero_si128();
+            for (int i = 0; i < RowKeys::kWords; i += 4)
+            {
+                const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 4 * i));
+                even = _mm_add_epi64(
+                    even, _mm_mul_epu32(words, _mm_load_si128(reinterpret_cast<const __m128i*>(keys.mKeys + i))));
+                odd = _mm_add_epi64(odd, _mm_mul_epu32(_mm_srli_epi64(words, 32),
+                                                       _mm_load_si128(reinterpret_cast<const __m128i*>(keys.mOddKeys + i))));
+            }
+            const __m128i both = _mm_add_epi64(even, odd);
+            const __m128i sum = _mm_add_epi64(both, _mm_unpackhi_epi64(both, both));
+            mObject += static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
+            mPlace = keys.mEnd;
+            return;
+        }
+#endif
+        if (mPlace == keys.mStart)
+        {
+            uint32_t sum = 0;
+            for (int i = 0; i < keys.mCount; ++i)
+            {
+                if (keys.mNames[i] == nullptr)
+                    continue;
+                uint32_t word = 0;
+                std::memcpy(&word, bytes + 4 * i, sizeof word);
+                Record(*keys.mNames[i], word);
+                sum += word * keys.mKeys[i];
+            }
+            mObject += sum;
+            mPlace = keys.mEnd;
+            return;
+        }
+        for (int i = 0; i < keys.mCount; ++i)
+        {
+            if (keys.mNames[i] == nullptr)
+                continue;
+            uint32_t word = 0;
+            std::memcpy(&word, bytes + 4 * i, sizeof word);
+            Put(*keys.mNames[i], word);
+        }
+    }
+
 private:
     [[gnu::always_inline]] void Record(const Name& name, uint32_t value)
     {
@@ -276,6 +367,11 @@ private:
 };
 using Recorder = Taker<true>;
 using Hasher = Taker<false>;
+
+// A character's compared row, word by word; its id is the object's.
+const Name* const kCharacterRow[Character::kComparedWords] = {
+    &kPushX, &kPushY,       &kPushStart, &kType,   &kVisualType, &kDamage, &kStamina, nullptr,
+    &kState, &kOrderFamily, &kWeapon,    &kStatus, &kAngle,      &kX,      &kY,       &kSpeechDigest};
 
 // How many characters ahead a walk asks memory for the next ones.
 const int kCharactersAhead = 8;
@@ -387,17 +483,18 @@ void AddFamily(Taker& taker, const Family& family)
 }
 
 // The speaker's own digest of its line and recent events, which the
-// character keeps beside its other fields, goes into the digests; a dump
-// lists the fields it is made of before it.
+// character keeps in its compared row, goes into the digests; a dump lists
+// the fields it is made of after it. Every character in play is given its
+// speech as it comes into play; one without has the digest 0.
 template <class Taker>
 void AddSpeech(Taker& taker, const Character& character)
 {
-    const CharacterSpeech* speech = character.GetSpeech();
-    taker.Add(kSpeaks, speech != nullptr);
-    if (speech == nullptr)
-        return;
     if constexpr (Taker::kRecording)
     {
+        const CharacterSpeech* speech = character.GetSpeech();
+        taker.Show(kSpeaks, speech != nullptr);
+        if (speech == nullptr)
+            return;
         const SpeechLine* line = speech->GetLine();
         taker.Show(kLine, line != nullptr);
         if (line != nullptr)
@@ -414,7 +511,6 @@ void AddSpeech(Taker& taker, const Character& character)
             taker.Show(kRecentTime, recent.mTime);
         }
     }
-    taker.Add(kSpeechDigest, static_cast<int32_t>(character.GetSpeechDigest()));
 }
 
 template <class Taker>
@@ -432,6 +528,29 @@ void AddScripts(Taker& taker)
         taker.Object(script.mId);
         taker.Add(kScriptName, script.mName);
         taker.Add(kStarted, script.mStarted);
+    }
+}
+
+// The players' seats as the step reads them: whether a computer plays the
+// family and at which level, who sees what a person's family sees, what the
+// scripts are told of a player. The lobby's data waits for the game's end,
+// but a dropped boss's seat becomes a computer's during play.
+template <class Taker>
+void AddSeats(Taker& taker, const std::vector<PlayerSetup>& seats)
+{
+    taker.Section(WorldSections::SEATS);
+    taker.Object(-1);
+    taker.Add(kCount, static_cast<int32_t>(seats.size()));
+    for (size_t slot = 0; slot < seats.size(); ++slot)
+    {
+        const PlayerSetup& seat = seats[slot];
+        taker.Object(static_cast<int32_t>(slot));
+        taker.Add(kSeatName, seat.mName);
+        taker.Add(kBossType, static_cast<int32_t>(seat.mBossType));
+        taker.Add(kComputer, seat.mIsComputer);
+        taker.Add(kComputerLevel, static_cast<int32_t>(seat.mComputerLevel));
+        taker.Add(kStartPosition, static_cast<int32_t>(seat.mStartPosition));
+        taker.Add(kTeam, static_cast<int32_t>(seat.mTeam));
     }
 }
 
@@ -455,23 +574,12 @@ void AddMissions(Taker& taker)
     }
 }
 
-const Character* CharacterOf(int id)
-{
-    return id >= 0 && id < static_cast<int>(gCharacterTable.size()) ? gCharacterTable[static_cast<size_t>(id)]
-                                                                     : nullptr;
-}
-
-// Every line of the character up to its position and facing, which come last
-// of the fields taken.
+// The line of the character's compared row.
 void Prefetch(const Character* character)
 {
     if (character == nullptr)
         return;
-    const char* first = reinterpret_cast<const char*>(character);
-    const char* last = reinterpret_cast<const char*>(&character->GetPos() + 1);
-    for (const char* line = first; line < last; line += 64)
-        __builtin_prefetch(line);
-    __builtin_prefetch(last);
+    __builtin_prefetch(character->GetComparedRow());
 }
 
 std::string ValueText(WorldRecord::FieldKind kind, uint32_t value)
@@ -552,7 +660,6 @@ bool WorldRecord::Holds(int step) const
 template <class Taker>
 void WorldRecord::TakeWorld(Taker& taker, const World* world)
 {
-    // Characters in activation order, the order every machine steps them in.
     taker.Section(WorldSections::CHARACTERS);
     taker.Object(-1);
     taker.Add(kActivationCounter, static_cast<int32_t>(world->mActivationCounter));
@@ -563,38 +670,35 @@ void WorldRecord::TakeWorld(Taker& taker, const World* world)
         taker.Add(kSpawnX, position.x);
         taker.Add(kSpawnY, position.y);
     }
-    // The characters a few places on are asked of memory while these are
-    // read: the walk waits on memory, not on its sums.
-    auto ahead = gActiveCharacterIDs.begin();
-    for (int i = 0; i < 2 * kCharactersAhead && ahead != gActiveCharacterIDs.end(); ++i)
-        ++ahead;
-    for (int id : gActiveCharacterIDs)
+    // The order the characters step in is listed with a dump, not compared:
+    // following the list from node to node waits on memory at each, too
+    // long for every step, and two machines whose characters step in
+    // another order part in what those characters do, which is compared.
+    if constexpr (Taker::kRecording)
     {
-        if (ahead != gActiveCharacterIDs.end())
-        {
-            Prefetch(CharacterOf(*ahead));
-            ++ahead;
-        }
-        taker.Object(id);
-        const Character* character = CharacterOf(id);
-        taker.Add(kPresent, character != nullptr);
+        uint32_t order = 2166136261u;
+        for (int id : gActiveCharacterIDs)
+            order = (order ^ static_cast<uint32_t>(id)) * 16777619u;
+        taker.Show(kActivationOrder, static_cast<int32_t>(order));
+    }
+    taker.Add(kCount, static_cast<int32_t>(gActiveCharacterIDs.size()));
+    // The characters by id, as the table holds them: the walk reads the
+    // table in order and asks memory for the characters a few places on
+    // while these are read, so it waits on memory, not on its sums.
+    // The row starts after the object's id.
+    static const RowKeys characterRow(kCharacterRow, Character::kComparedWords, 0x9e3779b6u);
+    const std::vector<Character*>& table = gCharacterTable;
+    const size_t slots = table.size();
+    for (size_t id = 0; id < slots; ++id)
+    {
+        if (id + kCharactersAhead < slots)
+            Prefetch(table[id + kCharactersAhead]);
+        const Character* character = table[id];
         if (character == nullptr)
             continue;
+        taker.Object(static_cast<int32_t>(id));
         // Its hit points are its type's less its damage.
-        taker.Add(kType, static_cast<int32_t>(character->GetType()));
-        taker.Add(kX, character->GetPos().x);
-        taker.Add(kY, character->GetPos().y);
-        taker.Add(kOrderFamily, static_cast<int32_t>(character->GetOrderFamily()));
-        taker.Add(kAngle, character->GetAngle());
-        taker.Add(kVisualType, static_cast<int32_t>(character->GetVisualType()));
-        taker.Add(kWeapon, static_cast<int32_t>(character->GetCurrentWeaponIndex()));
-        taker.Add(kStatus, static_cast<int32_t>(character->GetStatus()));
-        taker.Add(kState, static_cast<int32_t>(character->GetState()));
-        taker.Add(kDamage, static_cast<int32_t>(character->GetDamage()));
-        taker.Add(kStamina, character->GetStamina());
-        taker.Add(kPushX, character->mPushVelocity.x);
-        taker.Add(kPushY, character->mPushVelocity.y);
-        taker.Add(kPushStart, static_cast<int32_t>(character->mPushStartTime));
+        taker.AddRow(character->GetComparedRow(), characterRow);
         AddSpeech(taker, *character);
     }
 
@@ -698,6 +802,7 @@ void WorldRecord::TakeWorld(Taker& taker, const World* world)
     }
     AddScripts(taker);
     AddMissions(taker);
+    AddSeats(taker, world->mPlayerSetups);
 }
 
 void WorldRecord::Take()
@@ -783,29 +888,61 @@ bool WorldRecord::WriteDump(int stepNumber, const std::string& file, const std::
     const std::vector<const Name*>& names = Names();
     std::fprintf(out, "# the world of %s at step %d; each line: section, object, field, value, apart by tabs\n", machine.c_str(),
                  stepNumber);
-    const char* section = "?";
-    std::string object = "world";
-    for (size_t i = 0; i < step.mUsed && i < step.mFields.size(); ++i)
+    // Each section's objects by id, what belongs to the section as a whole
+    // first: two machines' dumps compare object by object whatever order
+    // their walks took.
+    struct Block
+    {
+        int32_t mSection;
+        int32_t mId;
+        size_t mFirst;
+        size_t mEnd;
+    };
+    std::vector<Block> blocks;
+    const size_t used = std::min(step.mUsed, step.mFields.size());
+    int32_t section = -1;
+    for (size_t i = 0; i < used; ++i)
     {
         const Field& field = step.mFields[i];
         const Name* name = field.mName < names.size() ? names[field.mName] : nullptr;
         if (name == nullptr)
             continue;
-        const uint32_t value = field.mValue;
-        if (name->mKind == KIND_SECTION)
+        if (name->mKind == KIND_SECTION || name->mKind == KIND_OBJECT)
         {
-            section = WorldSections::Name(static_cast<int>(value));
-            object = "world";
+            if (name->mKind == KIND_SECTION)
+                section = static_cast<int32_t>(field.mValue);
+            const int32_t id = name->mKind == KIND_OBJECT ? static_cast<int32_t>(field.mValue) : -1;
+            blocks.push_back(Block{section, id < 0 ? -1 : id, i + 1, i + 1});
             continue;
         }
-        if (name->mKind == KIND_OBJECT)
+        if (blocks.empty())
+            blocks.push_back(Block{section, -1, i, i});
+        blocks.back().mEnd = i + 1;
+    }
+    // Sections keep their order; within one the objects go by id.
+    for (auto first = blocks.begin(); first != blocks.end();)
+    {
+        auto end = first;
+        while (end != blocks.end() && end->mSection == first->mSection)
+            ++end;
+        std::stable_sort(first, end, [](const Block& a, const Block& b) { return a.mId < b.mId; });
+        first = end;
+    }
+    for (const Block& block : blocks)
+    {
+        const char* sectionName = block.mSection >= 0 && block.mSection < WorldSections::kCount
+                                      ? WorldSections::Name(static_cast<int>(block.mSection))
+                                      : "?";
+        const std::string object = block.mId < 0 ? "world" : std::to_string(block.mId);
+        for (size_t i = block.mFirst; i < block.mEnd; ++i)
         {
-            const int32_t id = static_cast<int32_t>(value);
-            object = id < 0 ? "world" : std::to_string(id);
-            continue;
+            const Field& field = step.mFields[i];
+            const Name* name = field.mName < names.size() ? names[field.mName] : nullptr;
+            if (name == nullptr || name->mKind == KIND_SECTION || name->mKind == KIND_OBJECT)
+                continue;
+            std::fprintf(out, "%s\t%s\t%s\t%s\n", sectionName, object.c_str(), name->mText,
+                         ValueText(name->mKind, field.mValue).c_str());
         }
-        std::fprintf(out, "%s\t%s\t%s\t%s\n", section, object.c_str(), name->mText,
-                     ValueText(name->mKind, value).c_str());
     }
     const bool written = std::ferror(out) == 0;
     return std::fclose(out) == 0 && written;

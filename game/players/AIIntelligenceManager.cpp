@@ -397,7 +397,10 @@ void AIIntelligenceManager::WatchCharacters(int now)
 
     Family* family = mOwner->GetFamily();
     if (family == nullptr)
+    {
+        NoteSeenPoints();
         return;
+    }
     family->BeginCharacterIteration();
     for (Character* character = family->NextCharacter(); character != nullptr; character = family->NextCharacter())
     {
@@ -413,6 +416,14 @@ void AIIntelligenceManager::WatchCharacters(int now)
             continue;
         mSeenCharacters[character->GetID()] = {character->GetID(), now, character->GetPosX(), character->GetPosY()};
     }
+    NoteSeenPoints();
+}
+
+void AIIntelligenceManager::NoteSeenPoints()
+{
+    mSeenPoints.clear();
+    for (const auto& entry : mSeenCharacters)
+        mSeenPoints.push_back(SeenPoint{entry.first, entry.second.mX, entry.second.mY});
 }
 
 void AIIntelligenceManager::FollowTargets(int now)
@@ -519,16 +530,16 @@ AIIntelligenceManager::GetNearestCharacters(const VX::Vec2f& point, float radius
 float AIIntelligenceManager::EstimateStrength(const VX::Vec2f& point, float radius) const
 {
     float strength = 0.0f;
-    for (const auto& entry : mSeenCharacters)
+    for (const SeenPoint& entry : mSeenPoints)
     {
-        const VX::Vec2f seen(entry.second.mX, entry.second.mY);
+        const VX::Vec2f seen(entry.mX, entry.mY);
         // Most sightings are far off: the straight estimate, which the
         // distance through the rooms never undercuts, turns them away before
         // the character and the rooms are looked up. The margin keeps a last
         // bit of rounding from turning away one the rooms would let in.
         if (StraightEstimate(seen, point) > radius * 1.001f + 0.01f)
             continue;
-        const Character* character = Character::FromID(entry.first);
+        const Character* character = Character::FromID(entry.mID);
         if (character == nullptr || character->GetHitPoints() <= 0)
             continue;
         if (!(PathFinder::EstimateDistance(seen, point) < radius))

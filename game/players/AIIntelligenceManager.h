@@ -81,6 +81,7 @@ private:
     void CreateSquad(int now);
     void WatchBuildings(int now);
     void WatchCharacters(int now);
+    void NoteSeenPoints();
     void FollowTargets(int now);
     void WatchVehicles(int now);
     bool IsVisible(const VX::Vec2f& point) const;
@@ -93,6 +94,17 @@ private:
     std::vector<BuildingRecord> mBuildings;
     int mBuildingTimer = 0;
     std::map<int, CharacterSighting> mSeenCharacters;
+    // Where each seen character was seen, in the map's order: the strength
+    // estimates of a fight walk these every step, and a walk of the map's
+    // nodes is a miss of the cache for each. Made again whenever the
+    // sightings change.
+    struct SeenPoint
+    {
+        int mID;
+        float mX;
+        float mY;
+    };
+    std::vector<SeenPoint> mSeenPoints;
     int mCharacterTimer = 0;
     std::map<int, CharacterSighting> mTrackedTargets;
     int mTrackingTimer = 0;

@@ -31,8 +31,6 @@ public:
     explicit AIPlayer(int slot);
     ~AIPlayer() override;
 
-    void Serialize(Archive&) override {}
-    void DeSerialize(Archive&) override {}
     void Update() override;
 
     // Chooses and opens the settings and modifiers files, then lets the

@@ -133,7 +133,10 @@ ContextActionDecision::Hover ContextActionDecision::Decide(const TilePickResult*
                         Offer(action, command);
                 }
             }
-            if (!found)
+            // A living man under the pointer stands before the building
+            // behind him (one hidden by its walls is not picked): a click on
+            // him is not an order to the shop or the church at his back.
+            if (!found && (hovered == nullptr || hovered->GetHitPoints() <= 0))
             {
                 bool done = false;
                 // An item.

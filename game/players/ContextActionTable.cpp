@@ -17,6 +17,7 @@ namespace
 {
 const int kTooltipCategory = 4;
 const int kCharacterTypeCategory = 5;
+const int kInGameTextCategory = 8;
 // What blessing costs per unit, in dollars.
 const int kBlessCostPerUnit = 200;
 
@@ -189,6 +190,44 @@ std::string HelpLineText(int row, const TilePickResult* pick, const Family* view
     const Building* shown = business != nullptr ? business->GetBuilding() : nullptr;
     if (shown != nullptr && !BuildingRevealed(*shown))
         shown = nullptr;
+    // A living man under the pointer stands before the building behind him
+    // (one hidden by its walls is not picked): the line names him, and for
+    // the viewer's own men what he is to the family, so a player finds his
+    // men and his boss before he has selected any of them.
+    const Character* man = pick != nullptr ? pick->mCharacter : nullptr;
+    if (man != nullptr && man->GetHitPoints() > 0)
+    {
+        const int type = static_cast<int>(man->GetVisualType());
+        const std::string name = type >= 0 && type < CHARACTER_TYPE_COUNT
+                                     ? LocaleTable::Get().GetText(gCharacterProperties[type].mUIName, kCharacterTypeCategory)
+                                     : std::string();
+        const Family* family = man->GetCharacterClass() == Character::CLASS_MAFIOSO
+                                   ? static_cast<const Mafioso*>(man)->GetFamily()
+                                   : nullptr;
+        std::string said;
+        if (viewer != nullptr && family == viewer)
+        {
+            // The family's boss and the men he commands are not the
+            // player's to select; the line says so instead of a click that
+            // would do nothing.
+            // The boss who gives the family its jobs goes by his own name.
+            if (man->GetType() == NPCBOSS)
+                said = LocaleTable::Format(
+                    Tooltip("%s - Boss of your family, who gives you the jobs. Select your capo and right-click him to talk"),
+                    LocaleTable::Get().GetText("Lorvanzo", kInGameTextCategory));
+            else
+                said = LocaleTable::Format(Tooltip(man->GetVisual().IsSelectableByLocalPlayer(true)
+                                                       ? "%s - One of your family. Left-click selects him"
+                                                       : "%s - One of your family, under the boss's orders"),
+                                           name);
+        }
+        else if (!name.empty())
+        {
+            said = family != nullptr ? LocaleTable::Format(Tooltip("%s - A man of another family"), name) : name;
+        }
+        if (!said.empty())
+            return action.empty() ? said : action + " | " + said;
+    }
     const std::string building = BuildingHelpText(shown, viewer);
     if (building.empty())
         return action;

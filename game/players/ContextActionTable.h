@@ -27,6 +27,7 @@ public:
     {
         PUT_OUT_CONTRACT = 0,
         OUT_OF_RANGE_TO_TALK = 1,
+        TALK = 2,
         ATTACK = 4,
         HIRE = 21,
         BLESS = 27,

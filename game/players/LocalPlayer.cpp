@@ -33,6 +33,7 @@
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/players/ContextActionDecision.h"
+#include "game/players/ContextActionTable.h"
 #include "game/players/InterfaceSelection.h"
 #include "game/objects/MoveToMarker.h"
 #include "game/players/WorldInputTarget.h"
@@ -69,6 +70,10 @@ const int kContractKind = 3;
 // Distance between neighbours of a scattered group, in world units.
 const float kSpreadPerUnit = 0.4f;
 const int kScatterAttempts = 8;
+// A walk up to a man to talk to him is given up once the walker has stood a
+// minute of steps out of his reach; the steps he walks do not count, so a
+// man sent from the far side of the city still talks when he gets there.
+const int kTalkWalkSteps = 60 * 1000 / 64;
 const float kQuarterTurn = kPi / 2.0f;
 const int kVolumeStep = 23;
 const int kAmmoGrades = 3;
@@ -176,6 +181,28 @@ bool HasRecruits(const Building* building)
 bool IsWalkable(const VX::Vec2f& point)
 {
     return gPathGrid.IsCellWalkable(WorldToPathCell(point));
+}
+
+// The nearest walkable point round a man, in the building he stands in (or
+// on the street with him): where a soldier can stand to talk to him.
+bool ApproachPoint(const Character& man, VX::Vec2f* out)
+{
+    const VX::Vec2f at = man.GetPos();
+    const Building* room = BuildingAt(at);
+    for (float r = 0.8f; r <= 4.0f; r += 0.4f)
+    {
+        for (int k = 0; k < 16; ++k)
+        {
+            const float a = 2.0f * kPi * static_cast<float>(k) / 16.0f;
+            const VX::Vec2f p(at.x + r * VX::Cos(a), at.y + r * VX::Sin(a));
+            if (IsWalkable(p) && BuildingAt(p) == room)
+            {
+                *out = p;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 const TilePickResult* Pick()
@@ -330,12 +357,26 @@ void LocalPlayer::OnOrderClick(const TilePickResult* pick, const WorldInputTarge
     // so every machine moves the soldiers alike.
     const float angle = gRandomLocal.NextFloat() * kPi;
 
+    // A new order drops the talks the last one was walking to.
+    mPendingTalks.clear();
     VX::Vec2f walkTarget = ground;
     if (!IsWalkable(walkTarget))
     {
         VX::Vec2f nearest;
         if (gPathGrid.FindNearestWalkablePos(walkTarget.x, walkTarget.y, nearest))
             walkTarget = nearest;
+    }
+    // A man too far away to talk to: the soldiers walk up to him, on his side
+    // of the walls (the ground under the pointer may lie behind a wall of
+    // the room he sits in), and talk once they are near enough.
+    Character* talkTo = target.mCursorAction == ContextActionTable::OUT_OF_RANGE_TO_TALK
+                            ? Character::FromID(target.mHoveredCharacterId)
+                            : nullptr;
+    if (talkTo != nullptr)
+    {
+        VX::Vec2f approach;
+        if (ApproachPoint(*talkTo, &approach))
+            walkTarget = approach;
     }
 
     // Orders may change the selection through the world only in a later step,
@@ -344,6 +385,15 @@ void LocalPlayer::OnOrderClick(const TilePickResult* pick, const WorldInputTarge
     for (int i = 0; i < count; ++i)
         OrderCharacter(selected[static_cast<size_t>(i)], i, mode, spread, angle, walkTarget.x, walkTarget.y,
                        doubleClick, pick, target);
+
+    if (talkTo != nullptr)
+    {
+        for (Character* c : selected)
+        {
+            if (AsSoldier(c) != nullptr && c != talkTo)
+                mPendingTalks.push_back(PendingTalk{c->GetID(), talkTo->GetID(), mode, kTalkWalkSteps});
+        }
+    }
 
     // A click that cannot do what it offered says why, on this machine only.
     const std::string refusal = ContextActionDecision::ClickRefusal(selected, target.mCursorAction);
@@ -696,6 +746,36 @@ void LocalPlayer::UpdateRallyPointMarker(bool second)
 bool LocalPlayer::IsControllingVehicle() const
 {
     return gSelectedVehicle != nullptr;
+}
+
+void LocalPlayer::ServePendingTalks()
+{
+    if (mPendingTalks.empty())
+        return;
+    std::vector<PendingTalk> waiting;
+    for (PendingTalk& talk : mPendingTalks)
+    {
+        Mafioso* soldier = AsSoldier(Character::FromID(talk.mSoldierId));
+        Character* man = Character::FromID(talk.mTargetId);
+        if (soldier == nullptr || man == nullptr || soldier->GetHitPoints() <= 0 || man->GetHitPoints() <= 0 ||
+            mCharacterSender == nullptr)
+            continue;
+        int command = -1;
+        if (soldier->QueryCharacterCommand(man, ContextActionDecision::OPCODE_CHARACTER, &command) &&
+            command == ContextActionTable::TALK)
+        {
+            mCharacterSender->SendOrder(talk.mSoldierId, ContextActionDecision::OPCODE_CHARACTER, talk.mTargetId,
+                                        talk.mMode);
+            continue;
+        }
+        // A walker who stands too long gives up; one who walks on, or only
+        // waits a while on the way (at a door, behind another man), still
+        // talks when he gets there.
+        if (!soldier->IsMoving() && --talk.mStepsLeft <= 0)
+            continue;
+        waiting.push_back(talk);
+    }
+    mPendingTalks.swap(waiting);
 }
 
 bool LocalPlayer::HasSelection() const

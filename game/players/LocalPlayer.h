@@ -59,6 +59,9 @@ public:
     void OnOrderClick(const TilePickResult* pick, const WorldInputTarget& target, bool doubleClick);
     // A key press in the game view.
     void OnHotKey(int key);
+    // Once a step: sends the talks whose walkers have come within reach of
+    // the man they were sent to, and forgets those that stopped short.
+    void ServePendingTalks();
 
     // The next click of either button picks the contract's target.
     void SetPendingContract(bool pending) { mPendingContract = pending; }
@@ -105,6 +108,16 @@ private:
                         float targetZ, bool doubleClick, const TilePickResult* pick, const WorldInputTarget& target);
     void MoveCharacter(Character* character, int index, int mode, float spread, float angle, float targetX,
                        float targetZ, bool doubleClick);
+    // A soldier sent to walk up to a man too far away to talk to: the talk
+    // goes as an order once he is near enough.
+    struct PendingTalk
+    {
+        int mSoldierId;
+        int mTargetId;
+        int mMode;
+        int mStepsLeft;
+    };
+    std::vector<PendingTalk> mPendingTalks;
 
     bool mPendingContract;
     Family* mFamily;

@@ -18,6 +18,7 @@
 #include "game/core/LocalSeat.h"
 #include "game/sim/Archive.h"
 #include "game/sim/CharacterMessageSender.h"
+#include "game/sim/GameTime.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/Player.h"
@@ -31,6 +32,7 @@
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
+#include "game/units/family/FamilyHenchman.h"
 #include "game/units/family/Spouse.h"
 #include "game/units/soldiers/Infiltrator.h"
 
@@ -185,7 +187,7 @@ const char* Mafioso::GetSaveFlagsText(uint32_t flags)
     return sText;
 }
 
-void Mafioso::SaveUnit(Archive& archive)
+void Mafioso::SaveUnit(Archive& archive, uint32_t version)
 {
     Soldier* soldier = dynamic_cast<Soldier*>(this);
     Family* family = mpFamily;
@@ -282,7 +284,16 @@ void Mafioso::SaveUnit(Archive& archive)
         }
     }
     saved.mControlGroups = groups;
-    SavedRecords::UnitLayout().Write(archive, saved);
+    // 15: a henchman's motivation, its start from now: a loaded game's clock
+    // starts again.
+    if (const FamilyHenchman* henchman = dynamic_cast<const FamilyHenchman*>(this))
+    {
+        saved.mIsHenchman = true;
+        saved.mMotivating = henchman->IsMotivating();
+        saved.mSinceMotivation = static_cast<int32_t>(std::clamp<int64_t>(
+            int64_t(gGameTime.GetTime()) - henchman->GetLastMotivationTime(), 0, -FamilyHenchman::kNeverMotivated));
+    }
+    SavedRecords::UnitLayout().Write(archive, saved, version);
 
     NetworkTrace("%d: Saving %s, hitpoints=%d, npcbosscontrolled=%s, pos=(%f,%f), flags=%s, teams=%X", familyIndex,
                  GetProperties()->mUIName.c_str(), GetHitPoints(), mNPCBossControlled ? "yes" : "no",
@@ -298,6 +309,8 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
     saved.mIsSoldierKind = mMafiosoType == kSoldier;
     saved.mIsInfiltrator = Type == INFILTRATOR;
     saved.mIsSpouse = Type == SPOUSE;
+    FamilyHenchman* henchman = dynamic_cast<FamilyHenchman*>(this);
+    saved.mIsHenchman = henchman != nullptr;
     const bool isShort = !SavedRecords::UnitLayout().Read(archive, saved, version).IsWhole();
 
     // Then what would index past the families, the lieutenant posts or the
@@ -460,6 +473,15 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
             if (sender != nullptr)
                 sender->SendOrder(capo->GetID(), kOrderMeetSpouse, mID, 1);
         }
+    }
+
+    // A henchman's motivation runs on as it ran; a file from before it was
+    // kept leaves him as new. The span read is bounded by the one of a
+    // henchman never motivated.
+    if (henchman != nullptr && version >= SaveVersion::kBusinessTimers)
+    {
+        const int since = std::clamp(saved.mSinceMotivation, 0, -FamilyHenchman::kNeverMotivated);
+        henchman->SetMotivation(saved.mMotivating, gGameTime.GetTime() - since);
     }
 
     // The trace that lets two machines' loads be compared.

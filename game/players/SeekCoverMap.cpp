@@ -35,6 +35,35 @@ const float kHalfPi = 1.57079632679490f;
 const float kAxisMargin = 1.0f / 1024.0f;
 const float kCellSize = 0.625f;
 const float kReach = 1.5f;
+// An offset whose share of the quarter (below) lies closer than this to a
+// share where the blend steps to the next level is left to the angle: the
+// share never moves faster than the angle, and the angle's rounding is a few
+// millionths of a radian.
+const float kStepMargin = 1.0e-4f;
+
+// Within a quarter whose two levels are n apart, the blend steps at the
+// quarter's j / n, 0 < j < n: those angles as the share across / (along +
+// across) of an offset in that direction, which grows with the angle.
+const float* StepShares(int apart)
+{
+    struct Table
+    {
+        float mShares[16][16] = {};
+        Table()
+        {
+            for (int n = 1; n < 16; ++n)
+                for (int j = 1; j < n; ++j)
+                {
+                    const double angle = 1.5707963267948966 * static_cast<double>(j) / static_cast<double>(n);
+                    const double c = VX::Cos(angle);
+                    const double s = VX::Sin(angle);
+                    mShares[n][j] = static_cast<float>(s / (c + s));
+                }
+        }
+    };
+    static const Table table;
+    return table.mShares[apart];
+}
 } // namespace
 
 SeekCoverMap::SeekCoverMap() : mWidth(0), mHeight(0) {}
@@ -257,10 +286,11 @@ int SeekCoverMap::GetLevel(uint16_t value, int direction)
 
 int SeekCoverMap::CoverTowards(uint16_t value, const VX::Vec2f& cell, const VX::Vec2f& threat)
 {
-    // Where the two levels of the quarter the threat lies in are the same,
-    // the blend is that level whatever the angle: the signs of the offset
-    // name the quarter. Near an axis, where the angle's rounding could put
-    // the threat in the next quarter, the angle decides.
+    // The signs of the offset name the quarter the threat lies in; where its
+    // two levels are the same, the blend is that level whatever the angle,
+    // and elsewhere the offset is placed among the steps of the blend. Near
+    // an axis, where the angle's rounding could put the threat in the next
+    // quarter, and near a step, the angle decides.
     const float dx = threat.x - cell.x;
     const float dy = threat.y - cell.y;
     const float ax = std::fabs(dx);
@@ -269,21 +299,50 @@ int SeekCoverMap::CoverTowards(uint16_t value, const VX::Vec2f& cell, const VX::
     const float shorter = ax > ay ? ay : ax;
     if (shorter > longer * kAxisMargin)
     {
+        // The quarter's start and end as two sides (along, across) of the
+        // offset, both positive: the share of the quarter swept is the
+        // angle of (along, across).
         int from;
         int to;
+        float along;
+        float across;
         if (dy < 0.0f)
         {
             from = dx > 0.0f ? 0 : 12;
             to = dx > 0.0f ? 12 : 8;
+            along = dx > 0.0f ? dx : -dy;
+            across = dx > 0.0f ? -dy : -dx;
         }
         else
         {
             from = dx > 0.0f ? 4 : 8;
             to = dx > 0.0f ? 0 : 4;
+            along = dx > 0.0f ? dy : -dx;
+            across = dx > 0.0f ? dx : dy;
         }
         const int level = GetLevel(value, from);
-        if (level == GetLevel(value, to))
+        const int end = GetLevel(value, to);
+        if (level == end)
             return level;
+        // The blend lo + (hi - lo) * angle share, cut to a whole level,
+        // changes only where the angle passes a step: count the steps passed.
+        const int apart = end > level ? end - level : level - end;
+        const float* steps = StepShares(apart);
+        const float share = across / (along + across);
+        int passed = 0;
+        for (int j = 1; j < apart; ++j)
+        {
+            const float gap = share - steps[j];
+            if (gap > kStepMargin)
+                ++passed;
+            else if (gap < -kStepMargin)
+                break;
+            else
+                return CoverTowardsByAngle(value, cell, threat);
+        }
+        // Strictly between two steps: rising, the level passed; falling, one
+        // below it (the blend lies just under a whole level).
+        return end > level ? level + passed : level - passed - 1;
     }
     return CoverTowardsByAngle(value, cell, threat);
 }

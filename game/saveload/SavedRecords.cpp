@@ -45,6 +45,10 @@ bool IsSpouse(const Unit& unit)
 {
     return unit.mIsSpouse;
 }
+bool IsHenchman(const Unit& unit)
+{
+    return unit.mIsHenchman;
+}
 bool HasCapo(const Family& family)
 {
     return family.mHasCapo;
@@ -65,7 +69,10 @@ const RecordLayout<Building>& BuildingLayout()
             .Add("collector", &Building::mCollector)
             .Add("hoodlums wanted", &Building::mHoodlumsWanted)
             .Add("door closed", &Building::mDoorClosed)
-            .Add("officers lost", &Building::mOfficersLost);
+            .Add("officers lost", &Building::mOfficersLost)
+            .Add("next delivery in", &Building::mDeliveryIn, SaveVersion::kBusinessTimers)
+            .Add("since last production", &Building::mSinceProduction, SaveVersion::kBusinessTimers)
+            .Add("liquor served", &Building::mLiquor, SaveVersion::kBusinessTimers);
         return record;
     }();
     return layout;
@@ -78,7 +85,29 @@ const RecordLayout<Vehicle>& VehicleLayout()
         record.Add("damage", &Vehicle::mDamage)
             .Add("damage limit", &Vehicle::mDamageLimit)
             .Add("owner", &Vehicle::mOwner)
-            .Add("control groups", &Vehicle::mControlGroups);
+            .Add("control groups", &Vehicle::mControlGroups)
+            .Add("route tag", &Vehicle::mRouteTag)
+            .ToSectionEnd()
+            .Add("route state and ways", &Vehicle::mRoutePacked)
+            .ToSectionEnd()
+            .Add("route next tile x", &Vehicle::mRouteNextX)
+            .ToSectionEnd()
+            .Add("route next tile z", &Vehicle::mRouteNextY)
+            .ToSectionEnd()
+            .Add("route blocked ms", &Vehicle::mRouteBlockedMs)
+            .ToSectionEnd()
+            .Add("engine speed", &Vehicle::mEngineSpeed, SaveVersion::kVehicleMotion)
+            .Add("steering angle", &Vehicle::mSteerAngle, SaveVersion::kVehicleMotion)
+            .Add("velocity x", &Vehicle::mVelocityX, SaveVersion::kVehicleMotion)
+            .Add("velocity z", &Vehicle::mVelocityZ, SaveVersion::kVehicleMotion)
+            .Add("spin", &Vehicle::mSpin, SaveVersion::kVehicleMotion)
+            .Add("height", &Vehicle::mHeight, SaveVersion::kVehicleMotion)
+            .Add("vertical speed", &Vehicle::mVerticalSpeed, SaveVersion::kVehicleMotion)
+            .Add("step distance", &Vehicle::mStepDistance, SaveVersion::kVehicleMotion)
+            .Add("previous x", &Vehicle::mPreviousX, SaveVersion::kVehicleMotion)
+            .Add("previous z", &Vehicle::mPreviousZ, SaveVersion::kVehicleMotion)
+            .Add("previous heading", &Vehicle::mPreviousHeading, SaveVersion::kVehicleMotion)
+            .Add("collided", &Vehicle::mCollided, SaveVersion::kVehicleMotion);
         return record;
     }();
     return layout;
@@ -116,7 +145,11 @@ const RecordLayout<Unit>& UnitLayout()
             .When(&IsSpouse)
             .Add("hidden", &Unit::mHidden)
             .When(&IsSpouse)
-            .Add("control groups", &Unit::mControlGroups);
+            .Add("control groups", &Unit::mControlGroups)
+            .Add("motivating", &Unit::mMotivating, SaveVersion::kBusinessTimers)
+            .When(&IsHenchman)
+            .Add("since motivation", &Unit::mSinceMotivation, SaveVersion::kBusinessTimers)
+            .When(&IsHenchman);
         return record;
     }();
     return layout;
@@ -146,6 +179,22 @@ const RecordLayout<Family>& FamilyLayout()
     return layout;
 }
 
+const RecordLayout<GroundItem>& GroundItemLayout()
+{
+    static const RecordLayout<GroundItem> layout = [] {
+        RecordLayout<GroundItem> record("items on the ground");
+        const uint32_t since = SaveVersion::kBusinessTimers;
+        record.Add("kind", &GroundItem::mKind, since)
+            .Add("position x", &GroundItem::mX, since)
+            .Add("position z", &GroundItem::mZ, since)
+            .Add("amount", &GroundItem::mAmount, since)
+            .Add("time", &GroundItem::mTime, since)
+            .Add("contents", &GroundItem::mContents, since);
+        return record;
+    }();
+    return layout;
+}
+
 std::vector<Kind> Kinds()
 {
     return {
@@ -154,6 +203,7 @@ std::vector<Kind> Kinds()
         // The look and the variant come first in a unit's section.
         {UnitLayout().GetKind(), UnitLayout().Describe(), kUnitSection - 8},
         {FamilyLayout().GetKind(), FamilyLayout().Describe(), kFamilySection},
+        {GroundItemLayout().GetKind(), GroundItemLayout().Describe(), kItemRecord},
     };
 }
 

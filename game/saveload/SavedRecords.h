@@ -22,9 +22,17 @@ constexpr int kResources = 9;
 // The fixed sections the records sit in, in bytes; a unit's section also
 // holds its look and variant before the record.
 constexpr int kBuildingSection = 60;
-constexpr int kVehicleSection = 40;
+constexpr int kVehicleSectionBeforeMotion = 40;
+constexpr int kVehicleSection = 88;
+// The vehicle's section in a file of the version.
+constexpr int VehicleSection(uint32_t version)
+{
+    return version >= SaveVersion::kVehicleMotion ? kVehicleSection : kVehicleSectionBeforeMotion;
+}
 constexpr int kUnitSection = 100;
 constexpr int kFamilySection = 200;
+// An item on the ground's record takes every field for every kind.
+constexpr int kItemRecord = 44;
 
 // A building's record: who owns or extorts it and what its business does.
 struct Building
@@ -41,6 +49,14 @@ struct Building
     bool mDoorClosed = false;
     // A police station's lost officers, -1 for any other building.
     int32_t mOfficersLost = -1;
+    // What its business was waiting for, in ms of game time from the save:
+    // an arms dealer's next delivery (how long until it), a factory's last
+    // production (how long since it); 0 for any other business, and what a
+    // file from before they were kept gives, where both fell due on the load.
+    int32_t mDeliveryIn = 0;
+    int32_t mSinceProduction = 0;
+    // A restaurant's back serves liquor.
+    bool mLiquor = false;
 };
 
 // A vehicle's record (its type, heading and place come before it).
@@ -52,6 +68,30 @@ struct Vehicle
     int32_t mOwner = -1;
     // Bit i: the local player's vehicle control group i holds it.
     int32_t mControlGroups = 0;
+    // A city car's traffic route, in the section's spare bytes: the tag (0
+    // where the car had none), the state and the two ways packed in one, the
+    // next tile and how long it has been blocked, ms.
+    int32_t mRouteTag = 0;
+    int32_t mRoutePacked = 0;
+    int32_t mRouteNextX = 0;
+    int32_t mRouteNextY = 0;
+    int32_t mRouteBlockedMs = 0;
+    // How it moves: the engine's speed, the steering angle, the velocity on
+    // the ground, the spin, the height above it and how fast that changes,
+    // the distance of its last step, where it stood and how it faced before
+    // that step, and whether a knock after it makes it slide.
+    float mEngineSpeed = 0.0f;
+    float mSteerAngle = 0.0f;
+    float mVelocityX = 0.0f;
+    float mVelocityZ = 0.0f;
+    float mSpin = 0.0f;
+    float mHeight = 0.0f;
+    float mVerticalSpeed = 0.0f;
+    float mStepDistance = 0.0f;
+    float mPreviousX = 0.0f;
+    float mPreviousZ = 0.0f;
+    float mPreviousHeading = 0.0f;
+    bool mCollided = false;
 };
 
 // A family unit's record (its type, look and variant come before it).
@@ -62,6 +102,7 @@ struct Unit
     bool mIsSoldierKind = false;
     bool mIsInfiltrator = false;
     bool mIsSpouse = false;
+    bool mIsHenchman = false;
 
     int32_t mFamily = -1;
     uint32_t mFlags = 0;
@@ -84,6 +125,10 @@ struct Unit
     float mXPBoost = 0.0f;
     bool mHidden = false;
     int32_t mControlGroups = 0;
+    // A henchman's motivation: whether it runs, and how long ago (ms of game
+    // time) the last one started.
+    bool mMotivating = false;
+    int32_t mSinceMotivation = 0;
 };
 
 // A family's record.
@@ -112,10 +157,26 @@ struct Family
     int32_t mKills = 0;
 };
 
+// An item on the ground: a money bag or a crate of supplies.
+struct GroundItem
+{
+    int32_t mKind = -1;
+    float mX = 0.0f;
+    float mZ = 0.0f;
+    // A bag's money.
+    int32_t mAmount = 0;
+    // A bag's age, in ms of game time; a crate's time until it vanishes, -1
+    // for one that lies until it is taken.
+    int32_t mTime = 0;
+    // A crate's supplies, for the family's pools 0 to 5.
+    int32_t mContents[kAmmoPools] = {};
+};
+
 const RecordLayout<Building>& BuildingLayout();
 const RecordLayout<Vehicle>& VehicleLayout();
 const RecordLayout<Unit>& UnitLayout();
 const RecordLayout<Family>& FamilyLayout();
+const RecordLayout<GroundItem>& GroundItemLayout();
 
 // Every saved kind's description, in the file's order of their sections.
 struct Kind

@@ -4,11 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
-
-class RuntimeClass;
-class Serializable;
 
 namespace VX
 {
@@ -20,10 +16,9 @@ class Matrix;
 } // namespace VX
 
 // A binary stream over one file (or a memory buffer), used in one direction:
-// storing writes values and object records, loading reads them back in the same
-// order. Every number is little-endian. Objects are written once; later writes of
-// the same object are back-references by index, so shared and self-referring
-// objects come back as they were; each object read has exactly one owner.
+// storing writes values, loading reads them back in the same order. Every number
+// is little-endian. The owners of the records (the savegame's sections, the
+// editor's map files) write and read their own fields through it.
 class Archive
 {
 public:
@@ -33,11 +28,9 @@ public:
         MODE_STORE = 1,
     };
 
-    // The failure that ends a load: an unregistered or uncreatable class, a
-    // record that makes no sense, an object of the wrong kind, or one that would
-    // have no owner or two. what() carries
-    // "gudaw". The loading code catches it and ends the load in an orderly way;
-    // objects the archive created for an unfinished record are already freed.
+    // The failure that ends a load: a record that makes no sense, such as a
+    // count that runs past the end of the data. what() carries "gudaw". The
+    // loading code catches it and ends the load in an orderly way.
     class Error : public std::runtime_error
     {
     public:
@@ -90,7 +83,6 @@ public:
     Archive& operator<<(const VX::Matrix& value);
     Archive& operator<<(const std::string& value);
     Archive& operator<<(const char* value);
-    Archive& operator<<(Serializable* object) { WriteObject(object); return *this; }
 
     void Write(const void* data, int count);
     // Reads up to count bytes; returns how many were read.
@@ -112,71 +104,16 @@ public:
     // Owners call it for a record of theirs that makes no sense.
     [[noreturn]] void Fail(const char* function, const std::string& detail);
 
-    void WriteObject(Serializable* object);
-    // Reads a class tag. Returns the class of a new object, or null for an object
-    // reference, whose index is handed back.
-    const RuntimeClass* ReadClass(const RuntimeClass* requestedClass, unsigned int& schema,
-                                  uint32_t& index);
-
-    // Every object the archive creates has exactly one owner: the reader of its
-    // new record, who frees it. That reader uses ReadObjectAs; anyone else who
-    // names the object only points at it and uses ReadObject. So the two reads
-    // refuse (Archive::Error, with a console line) what would give an object no
-    // owner or two:
-    //
-    // ReadObject: the non-owning read. Returns an object an owner has already
-    // read (a back-reference, also to an object whose own record is still being
-    // read) or null; a new object record ends the load, since nobody would free it.
-    Serializable* ReadObject(const RuntimeClass* requestedClass);
-
-    // ReadObjectAs: the owning read of a caller that needs a T. Returns a new
-    // object, which the caller owns from then on, or null. A back-reference ends
-    // the load: the object it names has its owner already. An object of any
-    // other C++ type ends it too (a new one is freed first).
-    template <class T>
-    T* ReadObjectAs(const RuntimeClass* requestedClass)
-    {
-        return static_cast<T*>(ReadChecked(requestedClass, &IsA<T>, READ_OWNED));
-    }
-
 private:
-    typedef bool (*TypeCheck)(const Serializable* object);
-    template <class T>
-    static bool IsA(const Serializable* object)
-    {
-        return dynamic_cast<const T*>(object) != nullptr;
-    }
-
-    struct LoadEntry
-    {
-        const void* mPointer;
-        bool mIsClass;
-    };
-
-    enum EReadMode
-    {
-        READ_OWNED,
-        READ_REFERENCE,
-    };
-
-    Serializable* ReadChecked(const RuntimeClass* requestedClass, TypeCheck check, EReadMode mode);
-    uint32_t ReadTagValue(uint16_t tag);
-    void WriteIndexTag(uint32_t index, bool isClass);
     void Flush();
 
-    // Store: pointer (object or class record) -> index. Load: index -> entry.
-    std::unordered_map<const void*, uint32_t> mStoreMap;
-    std::vector<LoadEntry> mLoadMap;
     std::FILE* mStoreStream = nullptr;
     VX::File* mLoadFile = nullptr;
     std::vector<uint8_t> mLoadCopy;
     std::vector<uint8_t> mBuffer;
     std::string mFileName;
     int mOpenMode = -1;
-    uint32_t mNextIndex = 1;
     long long mFlushed = 0;
-    int mDepth = 0;
     bool mToMemory = false;
     bool mWriteFailed = false;
-    bool mLoadFailed = false;
 };

@@ -7,8 +7,6 @@
 #include "engine/core/VXMath.h"
 #include "game/sim/Archive.h"
 
-TW_IMPLEMENT_SERIAL(GameTime, Serializable, 1)
-
 GameTime gGameTime;
 
 namespace
@@ -149,23 +147,4 @@ void GameTime::Reset()
 {
     mStep = mStepLength = mRenderTime = mStepStartTime = mOrigin = mRenderCount = -1;
     mFrameTime = mStepEstimate = mSpeed = -1.0f;
-}
-
-void GameTime::Serialize(Archive& archive)
-{
-    archive << mStep << mStepLength << mRenderTime << mStepStartTime << mOrigin << mRenderCount;
-    archive << mFrameTime << mStepEstimate << mSpeed;
-}
-
-void GameTime::DeSerialize(Archive& archive)
-{
-    mStep = archive.ReadInt();
-    mStepLength = archive.ReadInt();
-    mRenderTime = archive.ReadInt();
-    mStepStartTime = archive.ReadInt();
-    mOrigin = archive.ReadInt();
-    mRenderCount = archive.ReadInt();
-    mFrameTime = archive.ReadFloat();
-    mStepEstimate = archive.ReadFloat();
-    mSpeed = archive.ReadFloat();
 }

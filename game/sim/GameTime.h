@@ -2,15 +2,13 @@
 
 #include <cstdint>
 
-#include "game/sim/Serializable.h"
 
 // The lockstep clock. Game time is step x step length (integer milliseconds) and
 // is the same on every machine for the same step; real time only decides when
 // the next step is due and what in-between time drawing shows. The city's day
 // (24 hours) passes in twelve minutes of game time.
-class GameTime : public Serializable
+class GameTime
 {
-    TW_DECLARE_SERIAL(GameTime)
 
 public:
     GameTime() = default;
@@ -42,8 +40,6 @@ public:
     // The editor's empty state: every stored field -1.
     void Reset();
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
 private:
     int32_t mStep = 0;

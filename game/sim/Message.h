@@ -2,15 +2,13 @@
 
 #include <cstdint>
 
-#include "game/sim/Serializable.h"
 
 class Command;
 
 // One order on its way to a world object: the target's kind and id, the
 // issuing family and the command. The message owns the command.
-class Message : public Serializable
+class Message
 {
-    TW_DECLARE_SERIAL(Message)
 
 public:
     enum EKind
@@ -24,13 +22,10 @@ public:
 
     Message();
     Message(int kind, int targetId, int family, Command* command);
-    ~Message() override;
+    ~Message();
     Message(const Message&) = delete;
     Message& operator=(const Message&) = delete;
 
-    // int32 kind, int32 target id, int32 family, then the command as an object.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     int32_t mKind;
     int32_t mTargetId;

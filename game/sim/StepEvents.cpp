@@ -23,6 +23,10 @@ std::vector<StepEvent> StepEvents::Take()
 {
     std::vector<StepEvent> taken;
     taken.swap(mEvents);
+    // The next step leaves about as many again (a fight's shots, their
+    // sounds and flashes): room for them at once, rather than a list grown
+    // by halves that moves every event made so far at each growth.
+    mEvents.reserve(taken.size());
     return taken;
 }
 

@@ -3,25 +3,19 @@
 #include <cstdint>
 #include <list>
 
-#include "game/sim/Serializable.h"
 
 class Message;
 
 // The orders of one step as the host combined them.
-class TimeStepCommandSet : public Serializable
+class TimeStepCommandSet
 {
-    TW_DECLARE_SERIAL(TimeStepCommandSet)
 
 public:
     TimeStepCommandSet() = default;
     explicit TimeStepCommandSet(int32_t step) : mStep(step) {}
     // Frees the list only: the World deletes the messages as it executes them.
-    ~TimeStepCommandSet() override = default;
+    ~TimeStepCommandSet() = default;
 
-    // int32 lag, bool arrived, int32 command delay, int32 step, int32 count,
-    // then each message as an object.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     int32_t mStep = 0;
     std::list<Message*> mMessages;

@@ -268,6 +268,7 @@ private:
     bool IsLocalPlayerAlone() const;
     // The end menu after the banner; true while a single-player world holds.
     bool UpdateEndMenu();
+    void OfferEndMenuWhenDue(bool markShown);
 
     int32_t mActivationCounter;
     std::vector<Player*> mPlayers;

@@ -13,6 +13,8 @@ const char* WorldSections::Name(int section)
         return "scripts";
     if (section == MISSIONS)
         return "missions";
+    if (section == SEATS)
+        return "seats";
     return "?";
 }
 

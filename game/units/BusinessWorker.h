@@ -16,9 +16,6 @@ public:
     explicit BusinessWorker(ECharacterType type);
     ~BusinessWorker() override;
 
-    // Records of their own are none: the unit record keeps what is saved.
-    void Serialize(Archive&) override {}
-    void DeSerialize(Archive&) override {}
     bool HandleCommand(Command& command) override;
     void Think() override;
     bool LeaveWorkPlace() override;

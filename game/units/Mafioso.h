@@ -189,7 +189,8 @@ public:
     // The lieutenant's slot rides in the flags' top four bits.
     static const int kSaveSlotShift = 28;
 
-    void SaveUnit(Archive& archive);
+    // version: the savegame's being written, whose fields the record holds.
+    void SaveUnit(Archive& archive, uint32_t version = SaveVersion::kCurrent);
     // Reads the record into this freshly made unit. Experience mode 0 keeps
     // the saved experience, 1 adds experienceValue to it, 2 replaces it.
     // False, with a console line and nothing applied, for a record that

@@ -391,7 +391,7 @@ menus_map() {
   # the next-map arrow, pressed until the list ends (it stops at the last),
   # brings it up.
   for _ in 1 2 3 4 5 6; do
-    place 624 560
+    place 474 560
   done
   shot 14-walk
   to 795 523; xdotool mousedown 1; caught_up; xdotool mouseup 1   # start

@@ -60,6 +60,11 @@
 // while the player plays; the player, back in the set-up, writes the box it
 // is shown to "notice.txt", answers it and quits; the host, its game listed
 // again, writes "relisted.txt" and quits.
+//   lobbypeer host|join <signals> ... layout
+// The player (in a window) checks its set-up as it shows it once joined, at
+// each window size the display options offer: the layout check's faults go
+// to "layout.txt" under a line naming the size, the picture to
+// lobby_<size>.tga; then it signals "checked" and both quit.
 // Prints "DRIVER done" when the script ran through, else where it stuck.
 #include <csignal>
 #include <cstdlib>
@@ -77,6 +82,8 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/WidgetDraw.h"
+#include "engine/render/Renderer.h"
 #include "app/GameMain.h"
 #include "game/sim/GameTime.h"
 #include "game/core/Profile.h"
@@ -87,6 +94,8 @@
 #include "game/core/Player.h"
 #include "game/play/Game.h"
 #include "tests/platform/support/SdlEventQueue.h"
+#include "tests/support/GlScreenshot.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ScanCodes.h"
 #include "tests/support/TempFolder.h"
@@ -113,6 +122,8 @@ namespace
 using TestSupport::MenuDriver;
 
 std::string gSignals;
+// The player checks its set-up's layout at each size, then both quit.
+bool gLayout = false;
 FILE* gSteps = nullptr;
 
 bool Signalled(const std::string& name)
@@ -168,7 +179,14 @@ public:
     explicit NotingShell(std::function<void(MenuDriver&)> script) : DrivenShell(std::move(script), 150.0) {}
 
 private:
-    void DriverJoined() override { mNotes.reset(new StepNotes(gRootContainer)); }
+    void DriverJoined() override
+    {
+        mNotes.reset(new StepNotes(gRootContainer));
+        // Drawn last, what the driver reads back of the frame holds the
+        // whole screen.
+        if (gLayout)
+            gRootContainer->SetChildPosition(mDriver.get(), 0, 0, -1000000);
+    }
 
     std::unique_ptr<StepNotes> mNotes;
 };
@@ -697,6 +715,12 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
         });
         return;
     }
+    if (gLayout)
+    {
+        driver.WaitFor("the player's set-up checked", []() { return Signalled("checked"); });
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+        return;
+    }
     if (ending == Ending::NONE && !gOnline)
         driver.WaitFor("the twin refused", []() { return Signalled("refused"); });
     driver.WaitFor("still two players", []() {
@@ -743,6 +767,46 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
     // left first would leave a slower player short of them.
     driver.WaitFor("the player has played its 300 steps", []() { return Signalled("played"); });
     driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+}
+
+// The set-up as this machine shows it at each size the display options
+// offer, set as APPLY sets it, checked two frames after the change.
+void CheckLobbyLayout(MenuDriver& driver)
+{
+    struct Size
+    {
+        int width, height;
+    };
+    TestSupport::WriteFile("layout.txt", "");
+    for (const Size size : {Size{800, 600}, Size{1024, 768}, Size{1280, 720}, Size{1280, 1024}})
+    {
+        const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        driver.Do("the window at " + name, [size]() {
+            gRenderer->SetDisplayMode(1, size.width, size.height, 0);
+            gRootContainer->UpdateSize();
+        });
+        static int frames = 0;
+        driver.Do("count frames from here", []() { frames = 0; });
+        driver.WaitFor("two frames at " + name, [size]() {
+            int w = 0, h = 0;
+            VX::WidgetDraw::GetScreenSize(&w, &h);
+            return w == size.width && h == size.height && ++frames > 2;
+        });
+        driver.Do("check the set-up at " + name, [name]() {
+            int w = 0, h = 0;
+            VX::WidgetDraw::GetScreenSize(&w, &h);
+            std::vector<unsigned char> rgba(size_t(w) * size_t(h) * 4, 0);
+            TestSupport::GlScreenshot::ReadCurrentFrame(w, h, rgba.data());
+            TestSupport::GlScreenshot::WriteTga("lobby_" + name + ".tga", w, h, rgba.data());
+            TestSupport::Frame frame;
+            frame.width = w;
+            frame.height = h;
+            frame.rgba = rgba.data();
+            const std::vector<TestSupport::LayoutFault> faults = TestSupport::CheckLayout(gRootContainer, frame);
+            TestSupport::WriteFile("layout.txt", TestSupport::ReadFile("layout.txt") + "at " + name + "\n" +
+                                                     TestSupport::DescribeFaults(faults));
+        });
+    }
 }
 
 // The game's name as the host announces it (its user.ini); the player
@@ -833,6 +897,15 @@ void JoinScript(MenuDriver& driver, const std::string& name, const std::string& 
     driver.WaitFor("the set-up's title", []() {
         return gMainMenu != nullptr && gMainMenu->GetTitle() != nullptr && gMainMenu->GetTitle()->GetText() == "MULTIPLAYER";
     });
+    if (gLayout)
+    {
+        CheckLobbyLayout(driver);
+        driver.Do("tell the host, then quit", []() {
+            Signal("checked");
+            VX::gSystem->ExecuteCommand("sys.quit");
+        });
+        return;
+    }
     if (!password.empty())
     {
         // The password's box gone, the set-up takes the player's clicks and
@@ -983,6 +1056,7 @@ int main(int argc, char** argv)
     const bool window = Flag(argc, argv, "window");
     gWindow = window;
     gPeopleOnly = Flag(argc, argv, "people");
+    gLayout = Flag(argc, argv, "layout");
     gGameName = Option(argc, argv, "game=");
     if (!Option(argc, argv, "how=").empty())
         gDropHow = Option(argc, argv, "how=");

@@ -5,9 +5,10 @@
 --      waiting at its table;
 --   2. the capo walks to the manager of the nearest free shop on his side of
 --      the city (round a rival's house that lies on the way, not past its
---      door), right-clicks
---      him, and answers "extort" (or, where the shop cannot be extorted,
---      "take over");
+--      door), stops beside him out of the line of the shop's guard,
+--      right-clicks him, and answers "extort" (or, where the shop cannot be
+--      extorted, "take over"); a manager shot dead in the fight sends him on
+--      to the next shop;
 --   3. from the shop, the capo right-clicks the next recruit waiting at the
 --      safehouse's table once: he walks home and hires him on arrival, with
 --      no second click.
@@ -18,6 +19,7 @@
 --   FIRST DETOUR <seconds> <x> <y> (the point beside a rival's house, passed)
 --   FIRST TALK <seconds>, FIRST ANSWER <seconds> <extort|takeover>
 --   FIRST FIGHT <seconds> (refused, the family takes on the shop's guard)
+--   FIRST LOST <seconds> (the manager was killed, the next shop is tried)
 --   FIRST BUSINESS <seconds since the start> <extorted|owned>
 --   FIRST FROMAFAR <seconds> <distance from the recruit> (the one right-click)
 --   FIRST AFARHIRED <seconds> <money before> <after>
@@ -31,8 +33,30 @@ local distance = playerhelpers.distance
 local homes = playerhelpers.bosses
 
 local function alive(c)
-  local ok, life = pcall(character.gethitpoints, c)
+  local ok, life = pcall(character.getlife, c)
   return ok and life ~= nil and life > 0
+end
+
+-- Where the boss stands to talk to a shop's manager: a pace beside him, on
+-- the side nearer the boss, off the line from the shop's guard to him, so
+-- that a guard who turns on the boss does not shoot through the manager.
+local function besidemanager(shop, manager, cx, cy)
+  local mx, my = character.getposition(manager)
+  local guard = building.gethoodlum(shop)
+  if guard == nil or not alive(guard) then
+    return mx, my
+  end
+  local gx, gy = character.getposition(guard)
+  local dx, dy = mx - gx, my - gy
+  local d = distance(gx, gy, mx, my)
+  if d < 0.01 then
+    return mx, my
+  end
+  local px, py = -dy / d * 1.5, dx / d * 1.5
+  if distance(cx, cy, mx + px, my + py) > distance(cx, cy, mx - px, my - py) then
+    px, py = -px, -py
+  end
+  return mx + px, my + py
 end
 
 local function tablerecruit(house)
@@ -141,6 +165,11 @@ function firstminute()
             vx.cprint("FIRST SHOP " .. building.getuiname(shop) .. " " .. building.getbusinesskind(shop) .. " " .. answer)
           end
         end
+        if shop ~= nil and not alive(manager) then
+          -- The manager was shot in the fight: the next shop is tried.
+          vx.cprint("FIRST LOST " .. math.floor(since))
+          shop, manager, talked, fought, wx, wy = nil, nil, -1, false, nil, nil
+        end
         if shop ~= nil then
           if building.getextortioner(shop) == f or building.getowner(shop) == f then
             local how = "extorted"
@@ -183,7 +212,8 @@ function firstminute()
               charactercmd.characterclick(f, capo, manager, false)
               talked = step
             else
-              charactercmd.positionclick(f, capo, mx, my, false)
+              local bx, by = besidemanager(shop, manager, cx, cy)
+              charactercmd.positionclick(f, capo, bx, by, false)
             end
           end
         end

@@ -36,8 +36,9 @@ file(WRITE ${game}/data/lua/probe/firstminute.lua
 string(REPLACE "[Logic]\n" "[Logic]\nWorldScript=data/lua/probe/firstminute.lua\n" ini "${ini}")
 set(copy data/maps/samplecity/samplecity_firstminute.ini)
 file(WRITE ${game}/${copy} "${ini}")
-# 60 s of game time for the first business, and the walk home after it.
-set(steps 1700)
+# 60 s of game time for the first business, and about a minute more for the
+# walk home from the shop round the blocks between.
+set(steps 2400)
 if(STEPS)
   set(steps ${STEPS})
 endif()

@@ -1,7 +1,8 @@
 # Runs the real program headless on the sample city with a world script of
 # its own, started by the city's usual set-up script: past the pre-simulation
-# the city must hold at least three parked cars of its own start, and the
-# placement search must park one more on its roads. The skirmish starts
+# the city must still hold a car of its own (the others may have driven out
+# of the city at the ends of its streets by then), and the placement search
+# must park one more on its roads. The skirmish starts
 # through the instant start, as TarnwickSkirmishRun.cmake does.
 #
 # cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -DSCRIPTS=<tests/programs/traffic> -P TarnwickTrafficRun.cmake
@@ -49,7 +50,7 @@ endif()
 expect_in("${log}" "Game::Run(): ${steps} steps played past the pre-simulation, quitting\n")
 
 string(REGEX MATCH "TRAFFICCHECK CARS ([0-9]+)" traffic "${log}")
-if(NOT traffic OR CMAKE_MATCH_1 LESS 3)
-  message(FATAL_ERROR "fewer than three cars in the city after the pre-simulation:\n${log}")
+if(NOT traffic OR CMAKE_MATCH_1 LESS 1)
+  message(FATAL_ERROR "no car in the city after the pre-simulation:\n${log}")
 endif()
 expect_in("${log}" "TRAFFICCHECK PARKED 1 ")

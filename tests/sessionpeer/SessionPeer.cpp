@@ -8,7 +8,7 @@
 //                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [levels=<l>,<l>...]
 //                    [families [keephomes]] [ai] [idle] [delay=<n>]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai] [idle]
-//                    [families [keephomes]] [disturb=draw@<step>|disturb=move@<step>] [texts]
+//                    [families [keephomes]] [disturb=draw@<step>|disturb=move@<step>|disturb=seat@<step>] [texts]
 //   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families [keephomes]] [ai] [armed]
 // Any role: [load=<state file>] starts the game from that saved state;
 // "savecity=<file>" (with "map") fills the started city up to eight families
@@ -414,10 +414,12 @@ bool gSameLocal = false;
 const char* gSeed = nullptr;
 // "idle": no family orders from this machine.
 bool gIdle = false;
-// "disturb=draw@<step>" or "disturb=move@<step>": this machine alone, once its
-// contribution of that step has gone, draws one number more from the
-// characters' generator, or moves the first character in play by 0.001 along
-// x, as a machine that computed one step differently would.
+// "disturb=draw@<step>", "disturb=move@<step>" or "disturb=seat@<step>": this
+// machine alone, once its contribution of that step has gone, draws one
+// number more from the characters' generator, moves the first character in
+// play by 0.001 along x, or raises the first seat's computer level by one, as
+// a machine that computed one step differently (or took the lobby's data in
+// play) would.
 std::string gDisturbance;
 int gDisturbStep = -1;
 std::string gRogue;
@@ -2416,6 +2418,11 @@ void NoteStepSent()
             std::printf("DISTURBED %d move %d\n", step, id);
             break;
         }
+    }
+    if (step == gDisturbStep && gDisturbance == "seat" && !g_pWorld->GetPlayerSetups().empty())
+    {
+        ++g_pWorld->GetPlayerSetups()[0].mComputerLevel;
+        std::printf("DISTURBED %d seat 0\n", step);
     }
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
     std::printf("SEATS %d %s\n", step, SeatsLine().c_str());

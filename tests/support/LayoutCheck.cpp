@@ -278,10 +278,24 @@ public:
                                     IsBox(BoxOf(child, x + cx, y + cy), box);
             if (holdsMouse)
                 CheckShowThrough(static_cast<Container*>(child), x + cx, y + cy, under);
-            boxes.push_back(BoxOf(child, x + cx, y + cy));
+            // A clear layer over the whole container that holds its mouse (a
+            // click beside the window closes it) is a window over the
+            // screen: its box is what it draws.
+            const bool clearCatcher = !holdsMouse && container->GetCapture() == child &&
+                                      dynamic_cast<Container*>(child) != nullptr && child->GetColor().a == 0 &&
+                                      child->GetTexture() == nullptr && !drawn.empty();
+            Box shown = BoxOf(child, x + cx, y + cy);
+            if (clearCatcher)
+            {
+                shown = drawn.front().box;
+                for (const Item& piece : drawn)
+                    shown = Box{std::min(shown.x0, piece.box.x0), std::min(shown.y0, piece.box.y0),
+                                std::max(shown.x1, piece.box.x1), std::max(shown.y1, piece.box.y1)};
+            }
+            boxes.push_back(shown);
             children.push_back(std::move(under));
             childCovers.push_back(std::move(drawn));
-            modal.push_back(holdsMouse);
+            modal.push_back(holdsMouse || clearCatcher);
         }
         // A text on a picture of its screen (a panel, a card, a frame) stays
         // on it: the smallest picture under the text's start is its panel.

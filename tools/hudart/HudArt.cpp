@@ -14,6 +14,7 @@
 #include "DdsWriter.h"
 #include "HudIcons.h"
 #include "MinimapArt.h"
+#include "PixelFont.h"
 #include "PngWriter.h"
 
 #include <cmath>
@@ -57,6 +58,7 @@ public:
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
     const uint8_t* Data() const { return mPixels.data(); }
+    uint8_t* Pixels() { return mPixels.data(); }
 
 private:
     int mWidth;
@@ -75,35 +77,10 @@ uint32_t Hash(const std::string& text)
     return h;
 }
 
-// A 3 x 5 pixel font of the capitals and digits, one row of three bits per
-// line, enough to letter an icon with the first letters of its name.
-const uint16_t* Glyph(char c)
-{
-    static const uint16_t kLetters[26][5] = {
-        {7, 5, 7, 5, 5}, {6, 5, 6, 5, 6}, {7, 4, 4, 4, 7}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4},
-        {7, 4, 5, 5, 7}, {5, 5, 7, 5, 5}, {7, 2, 2, 2, 7}, {1, 1, 1, 5, 7}, {5, 5, 6, 5, 5}, {4, 4, 4, 4, 7},
-        {5, 7, 7, 5, 5}, {7, 5, 5, 5, 5}, {7, 5, 5, 5, 7}, {7, 5, 7, 4, 4}, {7, 5, 5, 7, 1}, {7, 5, 6, 5, 5},
-        {7, 4, 7, 1, 7}, {7, 2, 2, 2, 2}, {5, 5, 5, 5, 7}, {5, 5, 5, 5, 2}, {5, 5, 7, 7, 5}, {5, 5, 2, 5, 5},
-        {5, 5, 2, 2, 2}, {7, 1, 2, 4, 7}};
-    static const uint16_t kBlank[5] = {0, 0, 0, 0, 0};
-    if (c >= 'a' && c <= 'z')
-        c = char(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z')
-        return kLetters[c - 'A'];
-    return kBlank;
-}
-
 void Letter(Image& image, const std::string& text, int x, int y, int scale, Colour colour)
 {
-    for (char c : text)
-    {
-        const uint16_t* rows = Glyph(c);
-        for (int r = 0; r < 5; ++r)
-            for (int b = 0; b < 3; ++b)
-                if (rows[r] & (4 >> b))
-                    image.Fill(x + b * scale, y + r * scale, x + (b + 1) * scale, y + (r + 1) * scale, colour);
-        x += 4 * scale;
-    }
+    const uint8_t rgba[4] = {colour.r, colour.g, colour.b, colour.a};
+    DrawPixelText(image.Pixels(), image.Width(), image.Height(), text, x, y, scale, rgba);
 }
 
 // The first letters of a name's words ("pick_up_body" gives "PUB"), at most three.
@@ -138,8 +115,10 @@ Image Plate(const std::string& name, uint8_t alpha)
     image.Fill(1, 1, 31, 31, Colour{230, 235, 200, alpha});
     image.Fill(3, 3, 29, 29, fill);
     const std::string initials = Initials(name);
-    const int width = int(initials.size()) * 8 - 2;
-    Letter(image, initials, (32 - width) / 2, 11, 2, Colour{255, 255, 255, 255});
+    // Two initials fit at twice the size, three only at the glyphs' own.
+    const int scale = initials.size() <= 2 ? 2 : 1;
+    Letter(image, initials, (32 - PixelTextWidth(initials, scale)) / 2, (32 - kPixelGlyphHeight * scale) / 2, scale,
+           Colour{255, 255, 255, 255});
     return image;
 }
 
@@ -223,8 +202,8 @@ Image Banner(const std::string& word, Colour band)
     image.Fill(0, 0, 512, 128, Colour{20, 20, 20, 230});
     image.Fill(0, 20, 512, 108, band);
     const int scale = 8;
-    const int width = int(word.size()) * 4 * scale - scale;
-    Letter(image, word, (512 - width) / 2, 44, scale, Colour{255, 255, 255, 255});
+    Letter(image, word, (512 - PixelTextWidth(word, scale)) / 2, 64 - kPixelGlyphHeight * scale / 2, scale,
+           Colour{255, 255, 255, 255});
     return image;
 }
 
@@ -319,7 +298,8 @@ Image StatusIcon(const std::string& name)
             if (dx * dx + dy * dy <= 33.0f)
                 image.Put(x, y, fill);
         }
-    Letter(image, name.substr(0, 1), 5, 4, 1, Colour{255, 255, 255, 255});
+    Letter(image, name.substr(0, 1), (12 - kPixelGlyphWidth) / 2, (12 - kPixelGlyphHeight) / 2, 1,
+           Colour{255, 255, 255, 255});
     return image;
 }
 
@@ -480,12 +460,14 @@ Image Panel(int width, int height, Colour fill, Colour rim, int thickness)
 Image DealCard(const std::vector<std::string>& words, Colour card)
 {
     Image image = Panel(151, 206, card, Colour{230, 235, 200, 255}, 4);
-    int y = 103 - int(words.size()) * 18;
+    // Seven letters ("SQUEEZE") fit the card's width at three pixels a cell.
+    const int scale = 3;
+    const int line = (kPixelGlyphHeight + 4) * scale;
+    int y = 103 - int(words.size()) * line / 2;
     for (const std::string& word : words)
     {
-        const int width = int(word.size()) * 16 - 4;
-        Letter(image, word, (151 - width) / 2, y, 4, Colour{255, 255, 255, 255});
-        y += 36;
+        Letter(image, word, (151 - PixelTextWidth(word, scale)) / 2, y, scale, Colour{255, 255, 255, 255});
+        y += line;
     }
     return image;
 }

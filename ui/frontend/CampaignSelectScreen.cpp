@@ -193,9 +193,10 @@ void CampaignSelectScreen::OnClick(Button* clicked, void* userData)
     {
         if (clicked != self->mDifficultyButtons[i])
             continue;
-        VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
-        if (profile != nullptr)
-            profile->SetValue("Profile", "SinglePlayerDifficulty", i + 1);
+        // The difficulty chooses the highscore file too: the level's result
+        // goes where the tables of that difficulty read it.
+        if (gProfile != nullptr)
+            gProfile->SetSinglePlayerDifficulty(i + 1);
         // The announcement refreshes the pane and the results for the new
         // difficulty.
         if (gMapSelect != nullptr)

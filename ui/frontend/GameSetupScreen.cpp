@@ -74,12 +74,44 @@ const VX::RenderColor kRowButtonHover(50, 57, 66, 255);
 const char* const kShortLevels[5] = {"NO CPU", "CPU-weak", "CPU-local", "CPU-normal", "CPU-hard"};
 const char* const kHeroNames[4] = {"Pelno", "Tusky", "Dorsio", "Tevaro"};
 const char* const kHeroTags[4] = {"[P]", "[T]", "[D]", "[T]"};
+// The bosses' full names, as the language file has them.
+const char* const kHeroFullNames[4] = {"PELNO", "TUSKY", "DORSIO", "TEVARO"};
+const char* const kBossLineText = "The letter after a name is the family's boss: point at it to read who";
 const int kHeroBossTypes[4] = {5, 9, 10, 8};
 
 std::string Text(const char* key, int category)
 {
     return LocaleTable::Get().GetText(key, category);
 }
+
+// A row's boss letter: resting the pointer on it names the boss on the line
+// under the rows, as long as the pointer stays.
+class BossButton : public MenuButton
+{
+public:
+    BossButton(Container* parent, VX::RenderColor normal, VX::RenderColor hover, Label* line, std::string who)
+        : MenuButton(parent, true, normal, hover), mLine(line), mWho(std::move(who))
+    {
+    }
+
+    void OnMouseEnter() override
+    {
+        MenuButton::OnMouseEnter();
+        if (mLine != nullptr)
+            mLine->SetText(mWho);
+    }
+
+    void OnMouseLeave() override
+    {
+        MenuButton::OnMouseLeave();
+        if (mLine != nullptr && mLine->GetText() == mWho)
+            mLine->SetText(Text(kBossLineText, kTextFrontEnd));
+    }
+
+private:
+    Label* mLine;
+    std::string mWho;
+};
 
 // A level the host never offers reads as none rather than past the table.
 std::string ShortLevelText(int level)
@@ -198,6 +230,13 @@ bool GameSetupScreen::Init(bool skirmish)
     mPanelBackground->Disable();
     mPanelImage->ApplyTo(mPanelBackground);
     mPanel->SetChildPosition(mPanelBackground, 0, 200, 0);
+    mBossLine = new Label(area);
+    ApplyFontStyle(mBossLine, "PrePlayMenu*Rows", 0, kBlack);
+    mBossLine->SetAlignment(0);
+    mBossLine->SetColor(kClear);
+    mBossLine->SetTextColor(kLightBlue);
+    mBossLine->Disable();
+    ShowBossLine(Text(kBossLineText, kTextFrontEnd));
 
     mLogo = new VX::Widget(mRoot);
     mLogo->SetSize(117, 27);
@@ -245,6 +284,7 @@ void GameSetupScreen::Destroy()
     SafeDelete(mLogoImage);
     SafeDelete(mStartButton);
     SafeDelete(mPanelBackground);
+    SafeDelete(mBossLine);
     SafeDelete(mLogo);
     SafeDelete(mRows);
     SafeDelete(mPanel);
@@ -264,6 +304,24 @@ void GameSetupScreen::ClearRows()
     FreeAll(mTeamButtons);
     FreeAll(mKindButtons);
     FreeAll(mHeroButtons);
+    // The rows go, the boss the pointer rested on with them.
+    ShowBossLine(Text(kBossLineText, kTextFrontEnd));
+}
+
+void GameSetupScreen::ShowBossLine(const std::string& text)
+{
+    if (mBossLine == nullptr)
+        return;
+    mBossLine->SetText(text);
+    // Just over the rows' panel, ending at its right edge: the rows fill the
+    // panel, and the line is wider than it.
+    Container* area = gMainMenu != nullptr ? gMainMenu->GetContentArea() : nullptr;
+    if (area == nullptr)
+        return;
+    int areaWidth = 800, areaHeight = 600;
+    area->GetSize(&areaWidth, &areaHeight);
+    area->SetChildPosition(mBossLine, std::max(0, areaWidth - 18 - mBossLine->GetTextWidth()), areaHeight - 204,
+                           -210);
 }
 
 bool GameSetupScreen::IsLocalSlot(int row) const
@@ -293,9 +351,10 @@ PlayerSlotWidget* GameSetupScreen::MakeList(int row, int x, int y)
     return list;
 }
 
-MenuButton* GameSetupScreen::MakeRowButton(ImageRect* image, int width, int x, int y, int z, bool enabled)
+MenuButton* GameSetupScreen::MakeRowButton(ImageRect* image, int width, int x, int y, int z, bool enabled,
+                                           MenuButton* made)
 {
-    MenuButton* button = new MenuButton(mRows, true, kRowButton, kRowButtonHover);
+    MenuButton* button = made != nullptr ? made : new MenuButton(mRows, true, kRowButton, kRowButtonHover);
     button->SetColor(kRowButton);
     button->SetSize(width, 16);
     image->ApplyTo(button);
@@ -406,7 +465,17 @@ void GameSetupScreen::UpdateFromLobbyData(const LobbyRecord& record)
     const bool heroEnabled = inMap && !openNoComputer && ((host && (row == 0 || local || empty)) || (!host && local));
     MenuButton* teamButton = MakeRowButton(mRowLeftImage, 15, x, y, -5, teamEnabled);
     MenuButton* kindButton = MakeRowButton(mRowCenterImage, 70, x + 15, y, -6, kindEnabled);
-    MenuButton* heroButton = MakeRowButton(mRowRightImage, 23, x + 85, y, -5, heroEnabled);
+    // The boss's letter names him on the line under the rows.
+    const std::string who =
+        blank || hero < 0
+            ? Text(kBossLineText, kTextFrontEnd)
+            : LocaleTable::Format(Text(heroEnabled ? "%s is this family's boss: click to choose another"
+                                                   : "%s is this family's boss",
+                                       kTextFrontEnd),
+                                  Text(kHeroFullNames[hero], kTextHeroes));
+    MenuButton* heroButton =
+        MakeRowButton(mRowRightImage, 23, x + 85, y, -5, heroEnabled,
+                      new BossButton(mRows, kRowButton, kRowButtonHover, mBossLine, who));
 
     mTeamLabels.push_back(teamLabel);
     mNameLabels.push_back(nameLabel);

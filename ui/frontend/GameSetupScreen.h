@@ -80,6 +80,9 @@ public:
     PlayerSlotWidget* GetKindList(int row) const { return mKindLists[static_cast<size_t>(row)]; }
     PlayerSlotWidget* GetHeroList(int row) const { return mHeroLists[static_cast<size_t>(row)]; }
     MenuButton* GetStartButton() const { return mStartButton; }
+    // The line under the rows that says what a row's boss letter is, and
+    // whose the pointer rests on.
+    Label* GetBossLine() const { return mBossLine; }
     Container* GetRoot() const { return mRoot; }
     Container* GetPanel() const { return mPanel; }
     bool IsSkirmish() const { return mSkirmish; }
@@ -87,7 +90,9 @@ public:
 private:
     void OpenList(std::vector<MenuButton*>& buttons, std::vector<PlayerSlotWidget*>& lists, Button* clicked);
     PlayerSlotWidget* MakeList(int row, int x, int y);
-    MenuButton* MakeRowButton(ImageRect* image, int width, int x, int y, int z, bool enabled);
+    MenuButton* MakeRowButton(ImageRect* image, int width, int x, int y, int z, bool enabled,
+                              MenuButton* made = nullptr);
+    void ShowBossLine(const std::string& text);
     Label* MakeRowLabel(int x, int y, const std::string& text, VX::RenderColor colour);
     bool IsLocalSlot(int row) const;
     void SendProfileHero(int hero);
@@ -106,6 +111,7 @@ private:
     std::vector<PlayerSlotWidget*> mTeamLists;
     std::vector<PlayerSlotWidget*> mKindLists;
     std::vector<PlayerSlotWidget*> mHeroLists;
+    Label* mBossLine = nullptr;
     VX::Widget* mLogo;
     ImageRect* mPanelImage;
     ImageRect* mRowLeftImage;

@@ -389,6 +389,18 @@ void MainMenu::Update()
         mRoot->GetSize(&rw, &rh);
         mRoot->SetChildPosition(mGlobalChatButton, 5, rh - h - 5, -3000);
     }
+    // So does the set-up's chat line to the bottom's middle, where it was
+    // placed for the window the set-up opened in.
+    if (Container* chat = gGameSetupChatBar.GetRoot())
+    {
+        if (gFrontEndLayer != nullptr && chat->GetParent() == gFrontEndLayer)
+        {
+            int w = 0, h = 0, lw = 0, lh = 0;
+            chat->GetSize(&w, &h);
+            gFrontEndLayer->GetSize(&lw, &lh);
+            gFrontEndLayer->SetChildPosition(chat, lw / 2 - 249, lh - h - 5, -1);
+        }
+    }
 
     // A network notice replaces an open confirmation, which goes unanswered.
     if (gPrePlayLoop.mNetworkNotice && mConfirmation)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "ui/frontend/TaggedButton.h"
 #include "ui/ingame/CharacterPortrait.h"
 
@@ -12,9 +14,14 @@ public:
     ~CharacterPortraitButton() override;
 
     void Draw(int x, int y) override;
+    // A portrait with a tooltip puts it on the help line while hovered;
+    // without one it leaves the help line to others.
+    void OnMouseHover() override;
+    void OnMouseLeave() override;
     float GetFieldOfView() const { return mFieldOfView; }
 
     PortraitState mState;
+    std::string mTooltip;
 
 private:
     float mFieldOfView;

@@ -1,5 +1,6 @@
 #include "ui/ingame/CharacterStatsWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -126,7 +127,8 @@ bool CharacterStatsWindow::Init()
     mCloseButton->SetCallback(&CharacterStatsWindow::OnClose, nullptr);
     mWindow->SetChildPosition(mCloseButton, 560, 22, -30);
 
-    mTitle = MakeLabel(mWindow, Text("XP PROGRESS"), kCream, 29, 4, 3, 300, 30);
+    // The name stands on the window's top rim, clear of the piece below.
+    mTitle = MakeLabel(mWindow, Text("XP PROGRESS"), kCream, 29, 4, 3, 300, 24);
     mHealthCaption = MakeLabel(mWindow, Text("Health:"), kBlue, 21, 0, 0, 50, 60);
     mHealthValue = MakeLabel(mWindow, "", kCream, 21, 0, 0, 60 + mHealthCaption->GetTextWidth(), 60);
     mXPCaption = MakeLabel(mWindow, Text("XP:"), kBlue, 21, 0, 0, 50, 90);
@@ -141,6 +143,12 @@ bool CharacterStatsWindow::Init()
         levelRow->Init(mWindow, Text(names[row]), kCream, 140 + 60 * row);
         mRows.push_back(levelRow);
     }
+    // The segments of all three rows in one column, clear of the longest name.
+    int namesEnd = 0;
+    for (LevelRow* levelRow : mRows)
+        namesEnd = std::max(namesEnd, levelRow->NameEnd());
+    for (LevelRow* levelRow : mRows)
+        levelRow->PlaceSegments(namesEnd + 8);
     mHeaderBand = new VX::Widget(mWindow);
     mHeaderBand->SetSize(520, 60);
     mHeaderBand->SetColor(VX::RenderColor(0, 0, 0, 170));

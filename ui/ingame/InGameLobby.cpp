@@ -126,6 +126,13 @@ bool IsSinglePlayerGame()
 // the host, and nobody else in the session. Its menu shows the objective and
 // the city's hints as a campaign level's does; its world goes on behind the
 // menu, and P pauses it (the same rule as the pause key's).
+// Whether the local player's family has its result, won or lost.
+bool LocalFamilyDecided()
+{
+    const int local = g_pWorld != nullptr ? g_pWorld->GetLocalPlayerNumber() : -1;
+    return local >= 0 && local < Family::kNumFamilies && gFamilies[local].GetResult() != 0;
+}
+
 bool IsSkirmishPlayedAlone()
 {
     return gServer != nullptr && !gServer->IsSinglePlayerGame() && VX::gNetwork != nullptr &&
@@ -327,6 +334,11 @@ void InGameLobby::Show(bool show)
     if (decided)
         mRunningNote->SetText(Text(gServer != nullptr ? "The game is over: End Game takes everyone back to the set-up."
                                                       : "The game is over: Leave Game takes you back to the menus."));
+    // A skirmish of one person that is decided for him: P pauses nothing
+    // there. Its Resume goes back to look at the city, and the note says so.
+    else if (!others && g_pWorld != nullptr && g_pWorld->IsInitialized() && LocalFamilyDecided())
+        mRunningNote->SetText(
+            Text("The game is over: Resume goes back to look at the city, End Game takes you back to the set-up."));
     mResume->SetTextColor(decided ? kGrey : kBlue);
     if (decided)
         mResume->Disable();
@@ -463,10 +475,11 @@ InGameLobby::HintPlace InGameLobby::MeasureHintRow()
     HintPlace place;
     int numberWidth = 0, numberHeight = 0;
     mHintNumber->GetSize(&numberWidth, &numberHeight);
-    // A short title keeps its sentence beside it; after a long one the
-    // sentence takes the row's whole width under the title, so that it is
-    // not squeezed into a narrow column.
-    if (numberWidth + 5 <= kHintWidth / 3)
+    // A title keeps its sentence beside it, as a person reads the hints one
+    // after another; only after a title of more than half the row does the
+    // sentence take the row's whole width under it, so that it is not
+    // squeezed into a narrow column.
+    if (numberWidth + 5 <= kHintWidth / 2)
     {
         place.textX = numberWidth + 5;
         place.textY = 0;

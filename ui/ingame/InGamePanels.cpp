@@ -1,6 +1,10 @@
 #include "ui/ingame/InGamePanels.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/ui/Container.h"
+#include "engine/ui/Label.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
 #include "game/core/SoundCuePlayer.h"
@@ -9,6 +13,7 @@
 #include "game/families/Family.h"
 #include "game/players/LocalPlayer.h"
 #include "game/core/UnitNotices.h"
+#include "game/objects/NotificationBase.h"
 #include "engine/core/IniFile.h"
 #include "game/core/SoundCuePlayer.h"
 #include "ui/frontend/UILayers.h"
@@ -220,6 +225,9 @@ void InGamePanels::StartGamePanels()
     else
         gMiniMap.Destroy();
     ResourceBar::Init();
+    // Nothing of the last game speaks in this one: not the line the pointer
+    // left over a panel then, nor the boss's words of a job played there.
+    HelpBar::SetText("");
     WinLose::Hide();
     WriteDownBanner();
     gCharacterStatsWindow.Init();
@@ -234,10 +242,18 @@ void InGamePanels::StopGamePanels()
     // The menu that restarted or ended the game closes with it, its question
     // too: the next start begins in play, not behind the old game's menu.
     gInGameLobby.CloseWithGame();
+    // The next game's city keeps off only the panels it is drawn under.
+    NotificationBase::SetCoveredAreas({});
     gInformationDialog.Show(false);
     gTelephoneView.GetDialog().Show(false);
     gTelephoneView.Reset();
     OnScreenMessageList::Clear();
+    // The HUD no longer has the pointer: a picture it rested on lets go of
+    // it, or it would go on writing its line into the next game, wherever
+    // the pointer is then.
+    if (gHudLayer != nullptr)
+        gHudLayer->OnMouseLeave();
+    HelpBar::SetText("");
     VisualTimer::Stop();
     gCharacterStatsWindow.Hide();
     gCharacterStatsWindow.Destroy();
@@ -271,6 +287,80 @@ void InGamePanels::UpdateTelephoneFace()
         gTelephonePortrait.Show(true);
         gTelephonePortrait.Update();
     }
+}
+
+namespace
+{
+// The box around everything a widget draws, its visible children's drawings
+// for a container, at (x, y) on the screen; false when it draws nothing.
+bool DrawnBox(VX::Widget& widget, int x, int y, NotificationBase::ScreenArea& box)
+{
+    if (!widget.IsVisible())
+        return false;
+    int w = 0, h = 0;
+    widget.GetSize(&w, &h);
+    if (widget.GetKind() == VX::WIDGET_KIND_CONTAINER)
+    {
+        Container& container = static_cast<Container&>(widget);
+        bool any = false;
+        for (const Container::ChildNode& node : container.GetChildren())
+        {
+            if (node.child == nullptr)
+                continue;
+            const bool stored = node.child->GetKind() == VX::WIDGET_KIND_SCROLL_AREA;
+            const int cx = stored ? node.x : container.ResolveX(node.x);
+            const int cy = stored ? node.y : container.ResolveY(node.y);
+            // A container draws only the children that start inside it.
+            if (cx >= w || cy >= h)
+                continue;
+            NotificationBase::ScreenArea part{};
+            if (!DrawnBox(*node.child, x + cx, y + cy, part))
+                continue;
+            if (!any)
+                box = part;
+            else
+                box = {std::min(box.left, part.left), std::min(box.top, part.top), std::max(box.right, part.right),
+                       std::max(box.bottom, part.bottom)};
+            any = true;
+        }
+        return any;
+    }
+    // A plain widget draws its rectangle in its colour (its picture tinted by
+    // it); a label also its text, in the text's colour.
+    const Label* label = dynamic_cast<const Label*>(&widget);
+    const bool text = label != nullptr && !label->GetText().empty() && label->GetTextColor().a > 0;
+    if (w <= 0 || h <= 0 || (widget.GetColor().a == 0 && !text))
+        return false;
+    box = {float(x), float(y), float(x + w), float(y + h)};
+    return true;
+}
+} // namespace
+
+void InGamePanels::TellTheCityWhatTheHudCovers()
+{
+    std::vector<NotificationBase::ScreenArea> areas;
+    int width = 0, height = 0;
+    if (gHudLayer != nullptr && gHudLayer->IsVisible())
+        gHudLayer->GetSize(&width, &height);
+    if (width > 0 && height > 0)
+    {
+        int layerX = 0, layerY = 0;
+        gHudLayer->GetAbsolutePosition(&layerX, &layerY);
+        // One box a panel, around what it draws.
+        for (const Container::ChildNode& node : gHudLayer->GetChildren())
+        {
+            NotificationBase::ScreenArea box{};
+            if (node.child == nullptr ||
+                !DrawnBox(*node.child, layerX + gHudLayer->ResolveX(node.x), layerY + gHudLayer->ResolveY(node.y), box))
+                continue;
+            // A shade over the whole screen (a modal window's) is no panel
+            // the city's words could keep off.
+            if (box.right - box.left >= float(width) && box.bottom - box.top >= float(height))
+                continue;
+            areas.push_back(box);
+        }
+    }
+    NotificationBase::SetCoveredAreas(areas);
 }
 
 void InGamePanels::UpdatePanelsOfTheStep()

@@ -31,6 +31,10 @@ public:
     // panels in their order.
     static void UpdatePanelsOfTheStep();
     static void UpdateTelephoneFace();
+    // Every frame before the city is drawn: the screen's parts the HUD's
+    // visible panels lie over, so that the words and labels floating in the
+    // city keep off them.
+    static void TellTheCityWhatTheHudCovers();
 
     // The questions the family units put to the local player. False, changing
     // nothing, while the dialog is open with another question or bargain.

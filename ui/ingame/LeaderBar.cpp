@@ -12,7 +12,9 @@
 #include "game/characters/CharacterVisual.h"
 #include "game/characters/LevelUpStar.h"
 #include "game/sim/GameTime.h"
+#include "game/characters/CharacterProperties.h"
 #include "game/core/ImageRect.h"
+#include "game/core/LocaleTable.h"
 #include "game/families/Family.h"
 #include "game/objects/Vehicle.h"
 #include "game/players/InterfaceSelection.h"
@@ -33,6 +35,23 @@ LeaderBar* gHudLeaderBar = nullptr;
 namespace
 {
 const float kFieldOfView = 0.31415927f;
+// Locale categories of the help texts and of the characters' names.
+const int kHelpTexts = 4;
+const int kCharacterNames = 5;
+const int kInGameTexts = 8;
+
+// What the help line says over a leader's portrait: who he is and what he is
+// to the family, and what a click does.
+std::string LeaderTooltip(const Character& leader, const char* kind)
+{
+    LocaleTable& locale = LocaleTable::Get();
+    // The name of the kind he looks like, as the help line over the city says it.
+    const int type = static_cast<int>(leader.GetVisualType());
+    const std::string name = type >= 0 && type < CHARACTER_TYPE_COUNT
+                                 ? locale.GetText(gCharacterProperties[type].mUIName, kCharacterNames)
+                                 : std::string();
+    return LocaleTable::Format(locale.GetText(kind, kHelpTexts), name.c_str());
+}
 const int kFrameCount = 16;
 // DirectInput codes of the two Shift keys.
 const int KEY_LEFT_SHIFT = 42;
@@ -418,6 +437,11 @@ void LeaderBar::UpdateCapo(Family& family)
     mDoNotDisturb->SetVisible(household != nullptr && household->GetMateState() >= 0);
     mBoss.mSelection->SetVisible(capo->GetVisual().IsSelected());
     mBoss.mPortrait->mState.mCharacterId = capo->GetID();
+    // While the family still answers to an old boss (the campaign's), the
+    // man in the big panel is his capo.
+    mBoss.mPortrait->mTooltip = LeaderTooltip(
+        *capo, family.GetBossMode() == 0 ? "%s - Boss of your family. Click to select him, twice to look at him"
+                                         : "%s - Capo of your family. Click to select him, twice to look at him");
     SetHealth(*mBoss.mHealth, *capo, LevelUpStar::IsStaminaMode());
 
     VX::Widget* marks[4] = {mBoss.mStars[0], mBoss.mStars[1], mBossCoins[0], mBossCoins[1]};
@@ -453,6 +477,17 @@ void LeaderBar::UpdateCapoSotto(LeaderPanel& panel, Character* capoSotto)
 {
     panel.mSelection->SetVisible(capoSotto->GetVisual().IsSelected());
     panel.mPortrait->mState.mCharacterId = capoSotto->GetID();
+    // The boss who gives the family its jobs stands among its lieutenants:
+    // his line says who he is by his own name, not by his kind's.
+    if (capoSotto->GetType() == NPCBOSS)
+        panel.mPortrait->mTooltip = LocaleTable::Format(
+            LocaleTable::Get().GetText(
+                "%s - Boss of your family, who gives you the jobs. Click to select him, twice to look at him",
+                kHelpTexts),
+            LocaleTable::Get().GetText("Lorvanzo", kInGameTexts).c_str());
+    else
+        panel.mPortrait->mTooltip =
+            LeaderTooltip(*capoSotto, "%s - Lieutenant of your family. Click to select him, twice to look at him");
     SetHealth(*panel.mHealth, *capoSotto, LevelUpStar::IsStaminaMode());
     panel.mStarFrame = StripFrame(RealTime(), 16.0);
     SetStripFrame(*panel.mStars[0], panel.mStarFrame, 15);

@@ -35,26 +35,47 @@ void LevelRow::Init(Container* parent, std::string name, VX::RenderColor, int y)
     mBand->SetSize(520, 50);
     mBand->SetColor(VX::RenderColor(0, 0, 0, 170));
     mContainer->SetChildPosition(mBand, 40, 0, 0);
-    mName = RowLabel(mContainer, kCream, 47, 5);
+    mName = RowLabel(mContainer, kCream, kNameX, 5);
     mName->SetText(name);
     mLevelText = RowLabel(mContainer, VX::RenderColor(255, 150, 0, 255), 177, 27);
     for (int i = 0; i < kSegments; ++i)
     {
         ProgressBar* segment = new ProgressBar(mContainer);
-        segment->SetSize(60, 7);
         segment->SetDirection(ProgressBar::DIRECTION_LEFT);
         segment->SetFillTexture(mIndicatorImage->mTexture);
         segment->SetTextColor(VX::RenderColor(0, 210, 255, 255));
         segment->SetColor(kClear);
         segment->SetMaximum(100);
         segment->SetValue(100);
-        mContainer->SetChildPosition(segment, 170 + 64 * i, 10, -3);
         mSegments[i] = segment;
-        VX::Widget* backing = new VX::Widget(mContainer);
-        backing->SetSize(62, 9);
-        mContainer->SetChildPosition(backing, 169 + 64 * i, 9, -2);
-        mBackings[i] = backing;
+        mBackings[i] = new VX::Widget(mContainer);
     }
+    PlaceSegments(kFirstSegment);
+}
+
+int LevelRow::NameEnd() const
+{
+    return mName != nullptr ? kNameX + mName->GetTextWidth() : kNameX;
+}
+
+void LevelRow::PlaceSegments(int first)
+{
+    // The six segments share the band's room from the first one to the
+    // band's inner end, each 4 pixels apart.
+    first = first < kFirstSegment ? kFirstSegment : first;
+    int pitch = (kSegmentsEnd - first) / kSegments;
+    pitch = pitch > kPitch ? kPitch : pitch;
+    for (int i = 0; i < kSegments; ++i)
+    {
+        if (mSegments[i] == nullptr || mBackings[i] == nullptr)
+            continue;
+        mSegments[i]->SetSize(pitch - 4, 7);
+        mContainer->SetChildPosition(mSegments[i], first + pitch * i, 10, -3);
+        mBackings[i]->SetSize(pitch - 2, 9);
+        mContainer->SetChildPosition(mBackings[i], first - 1 + pitch * i, 9, -2);
+    }
+    if (mLevelText != nullptr)
+        mContainer->SetChildPosition(mLevelText, first + 7, 27, -1);
 }
 
 void LevelRow::SetLevelText(std::string text)

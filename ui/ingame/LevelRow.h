@@ -23,6 +23,17 @@ struct LevelRow
     // always cream and segments always fill light blue.
     void Init(Container* parent, std::string name, VX::RenderColor colour, int y);
     void SetLevelText(std::string text);
+    // Where the row's name ends in the row, and the segments placed from x
+    // on (never left of their usual place), so that a long name in some
+    // language keeps clear of them; a window lines its rows' segments up
+    // after its longest name.
+    int NameEnd() const;
+    void PlaceSegments(int first);
+
+    static constexpr int kNameX = 47;
+    static constexpr int kFirstSegment = 170;
+    static constexpr int kPitch = 64;
+    static constexpr int kSegmentsEnd = kFirstSegment + kPitch * kSegments;
 
     Container* mContainer = nullptr;
     VX::Widget* mBand = nullptr;

@@ -252,35 +252,53 @@ void TelephonePortrait::Update()
     const auto widthOf = [font](const std::string& text) {
         return font != nullptr ? static_cast<int>(font->GetTextWidth(text) + 0.99f) : 0;
     };
+    // A line never starts at the screen's very edge.
+    left = std::max(left, kEdgeMargin - rootX);
     const int room = std::max(40, right - left);
-    std::vector<std::string> wrapped;
-    for (int k = 0; k < 3; ++k)
-    {
-        if (lines[k].empty())
-            continue;
-        std::string line;
-        size_t at = 0;
-        while (at < lines[k].size())
+    const auto wrap = [&lines, &widthOf](int measure) {
+        std::vector<std::string> wrapped;
+        for (int k = 0; k < 3; ++k)
         {
-            size_t end = lines[k].find(' ', at);
-            if (end == std::string::npos)
-                end = lines[k].size();
-            const std::string word = lines[k].substr(at, end - at);
-            const std::string longer = line.empty() ? word : line + " " + word;
-            if (!line.empty() && widthOf(longer) > room)
+            if (lines[k].empty())
+                continue;
+            std::string line;
+            size_t at = 0;
+            while (at < lines[k].size())
             {
-                wrapped.push_back(line);
-                line = word;
+                size_t end = lines[k].find(' ', at);
+                if (end == std::string::npos)
+                    end = lines[k].size();
+                const std::string word = lines[k].substr(at, end - at);
+                const std::string longer = line.empty() ? word : line + " " + word;
+                if (!line.empty() && widthOf(longer) > measure)
+                {
+                    wrapped.push_back(line);
+                    line = word;
+                }
+                else
+                    line = longer;
+                at = end + 1;
             }
-            else
-                line = longer;
-            at = end + 1;
+            if (!line.empty())
+                wrapped.push_back(line);
         }
-        if (!line.empty())
-            wrapped.push_back(line);
-    }
+        return wrapped;
+    };
+    // The words stay near the face, in a column a person reads at a glance
+    // (about half the screen), not across the whole window from its left
+    // edge; only a text too long for the labels so takes the room there is.
+    const int measure = std::min(room, std::max(kReadingMeasure, screenWidth / 2));
+    std::vector<std::string> wrapped = wrap(measure);
+    if (wrapped.size() > static_cast<size_t>(kLines) && measure < room)
+        wrapped = wrap(room);
     if (wrapped.size() > static_cast<size_t>(kLines))
         wrapped.erase(wrapped.begin(), wrapped.end() - kLines);
+    // The lines form one block against the right bound, each line starting
+    // at the block's left edge as a person reads a paragraph.
+    int widest = 0;
+    for (const std::string& line : wrapped)
+        widest = std::max(widest, widthOf(line));
+    const int blockLeft = std::max(left, right - widest);
     // The text ends on the bottom label; the labels above it stay empty.
     const size_t first = static_cast<size_t>(kLines) - wrapped.size();
     for (int k = 0; k < kLines; ++k)
@@ -293,6 +311,6 @@ void TelephonePortrait::Update()
         int lineWidth = 0, lineHeight = 0;
         mLines[k]->GetTextSize(&lineWidth, &lineHeight);
         mLines[k]->SetSize(lineWidth, lineHeight);
-        mInfoRoot->SetChildPosition(mLines[k], std::max(left, right - lineWidth), LineTop(k), 0);
+        mInfoRoot->SetChildPosition(mLines[k], blockLeft, LineTop(k), 0);
     }
 }

@@ -27,6 +27,10 @@ public:
     static constexpr int kLines = 9;
     static constexpr int kInfoHeight = 180;
     static constexpr double kBlinkLength = 0.25;
+    // The least room left between the screen's edge and a line, and the
+    // narrowest column the words are wrapped to before they take more.
+    static constexpr int kEdgeMargin = 10;
+    static constexpr int kReadingMeasure = 360;
 
     TelephonePortrait() = default;
     virtual ~TelephonePortrait() = default;

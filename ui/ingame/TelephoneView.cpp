@@ -1,5 +1,6 @@
 #include "ui/ingame/TelephoneView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Sound.h"
@@ -149,11 +150,13 @@ void TelephoneView::Init()
     // The information lines, beside the telephone.
     int screenWidth = 0, screenHeight = 0;
     Screen(&screenWidth, &screenHeight);
+    // From the screen's left edge to 20 pixels short of its right edge, as
+    // the face's lines stand.
     mInfoRoot = new Container(gHudLayer, true);
-    mInfoRoot->SetSize(screenWidth, kInfoHeight);
+    mInfoRoot->SetSize(std::max(0, screenWidth - 20), kInfoHeight);
     mInfoRoot->SetColor(kClear);
     if (gHudLayer != nullptr)
-        gHudLayer->SetChildPosition(mInfoRoot, -20 - screenWidth, -phoneHeight - kInfoHeight, 0);
+        gHudLayer->SetChildPosition(mInfoRoot, 0, -phoneHeight - kInfoHeight, 0);
 
     // One label per line.
     for (int i = 0; i < kInfoLines; ++i)
@@ -308,6 +311,16 @@ void TelephoneView::UpdateHint()
 
 void TelephoneView::UpdateTaskLines()
 {
+    // The root spans the screen as it is now, whatever size the window had
+    // when the telephone was made.
+    int screenWidth = 0, screenHeight = 0;
+    if (gHudLayer != nullptr)
+        gHudLayer->GetSize(&screenWidth, &screenHeight);
+    int rootWidth = 0, rootHeight = 0;
+    mInfoRoot->GetSize(&rootWidth, &rootHeight);
+    if (screenWidth > 40 && rootWidth != screenWidth - 20)
+        mInfoRoot->SetSize(screenWidth - 20, kInfoHeight);
+
     const std::string* tasks = nullptr;
     InternationalConnectionsManager* contracts = g_pWorld != nullptr ? g_pWorld->GetContractManager() : nullptr;
     if (contracts != nullptr && gHumanPlayer != nullptr)
@@ -342,7 +355,7 @@ void TelephoneView::PlaceLine(int i)
     int width = 0, height = 0, lineWidth = 0, lineHeight = 0;
     mInfoRoot->GetSize(&width, &height);
     mInfoLines[i]->GetSize(&lineWidth, &lineHeight);
-    mInfoRoot->SetChildPosition(mInfoLines[i], width - lineWidth, 16 * i, 0);
+    mInfoRoot->SetChildPosition(mInfoLines[i], std::max(0, width - lineWidth), 16 * i, 0);
 }
 
 void TelephoneView::OnPhoneClicked(Button*, void*)

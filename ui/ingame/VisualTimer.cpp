@@ -1,5 +1,7 @@
 #include "ui/ingame/VisualTimer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -60,7 +62,9 @@ void VisualTimer::Start(int durationMs, int mode)
         return;
     gVisualTimer->mMode = mode;
     gVisualTimer->mStart = Now();
-    gVisualTimer->mEnd = gVisualTimer->mStart + durationMs;
+    // A script's duration may reach the int's ends; the end is held inside them.
+    const int64_t end = static_cast<int64_t>(gVisualTimer->mStart) + durationMs;
+    gVisualTimer->mEnd = static_cast<int>(std::clamp<int64_t>(end, INT32_MIN, INT32_MAX));
     gVisualTimer->mLabel->SetVisible(true);
 }
 

@@ -95,6 +95,10 @@ bool KeyDown(int code)
     return gInput != nullptr && code >= 0 && gInput->IsKeyDown(code);
 }
 
+// How long and how near a still pointer keeps the man who walked from under it.
+const double kHeldCharacterSeconds = 0.75;
+const int kHeldCharacterPixels = 4;
+
 double Now()
 {
     return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
@@ -317,6 +321,39 @@ void WorldInputOverlay::PickUnderMouse()
     gTilePicker->Pick(*gRtsCamera, gRtsCamera->Pick(VX::Vec2i(mMouseX, mMouseY)));
 }
 
+void WorldInputOverlay::HoldWalkingCharacter()
+{
+    if (gTilePicker == nullptr)
+        return;
+    TilePickResult& pick = gTilePicker->GetResult();
+    const double now = Now();
+    if (pick.mCharacter != nullptr)
+    {
+        mHeldCharacterId = pick.mCharacter->GetID();
+        mHeldMouseX = mMouseX;
+        mHeldMouseY = mMouseY;
+        mHeldSince = now;
+        mHeldDistance = pick.mCharacterDistance;
+        return;
+    }
+    if (mHeldCharacterId < 0)
+        return;
+    // A man who walks on from under a pointer that stays where it was is
+    // still the one pointed at for a moment: the click a person aims at him
+    // lands on him, not on the building or the street he walked off from.
+    Character* held = Character::FromID(mHeldCharacterId);
+    const bool still = std::abs(mMouseX - mHeldMouseX) <= kHeldCharacterPixels &&
+                       std::abs(mMouseY - mHeldMouseY) <= kHeldCharacterPixels;
+    if (held == nullptr || !held->IsActive() || held->GetHitPoints() <= 0 || !still ||
+        now - mHeldSince > kHeldCharacterSeconds)
+    {
+        mHeldCharacterId = -1;
+        return;
+    }
+    pick.mCharacter = held;
+    pick.mCharacterDistance = mHeldDistance;
+}
+
 void WorldInputOverlay::Update()
 {
     // Nothing is targeted until this frame's search says so.
@@ -343,6 +380,7 @@ void WorldInputOverlay::Update()
     LightEntrance(gLitBuilding, gLitEntrance, false);
     gLitBuilding = gLitEntrance = -1;
     PickUnderMouse();
+    HoldWalkingCharacter();
 
     // The band ends when something else took the capture.
     if (mDragging)

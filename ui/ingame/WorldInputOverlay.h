@@ -35,6 +35,7 @@ private:
     void UpdateRubberBand();
     void FindContextAction();
     void PickUnderMouse();
+    void HoldWalkingCharacter();
 
     bool mMoved;
     int mMouseX;
@@ -47,6 +48,13 @@ private:
     int mDragStartY;
     int mDragEndX;
     int mDragEndY;
+    // The character last under the pointer: where the pointer stood then,
+    // when and how far along the ray he was.
+    int mHeldCharacterId = -1;
+    int mHeldMouseX = 0;
+    int mHeldMouseY = 0;
+    double mHeldSince = 0.0;
+    float mHeldDistance = -1.0f;
 };
 
 extern WorldInputOverlay* gWorldInputOverlay;

@@ -30,6 +30,17 @@
 
 MapSelect* gMapSelect = nullptr;
 
+// Where the map's lines stand and how large they are: in the lobby beside
+// the picture, in the campaign below it (see Init).
+struct MapSelectTextLayout
+{
+    int x;          // of the captions, in the text box
+    int firstY;     // of the first line
+    int pitch;      // from line to line
+    int size;       // of the font
+    int rightEdge;  // every value ends this far from the box's left
+};
+
 namespace
 {
 const int kTextFrontEnd = 7;
@@ -42,10 +53,8 @@ const VX::RenderColor kRed(255, 0, 0, 255);
 const VX::RenderColor kWhite(255, 255, 255, 255);
 const VX::RenderColor kBlack(0, 0, 0, 255);
 const VX::RenderColor kClear(0, 0, 0, 0);
-// Every value ends this far from the left of the text box.
-const int kValueRightEdge = 221;
-const int kLineY[5] = {14, 33, 52, 71, 90};
-const int kTextX = 35;
+const MapSelectTextLayout kBelowPicture = {0, 0, 17, 17, 270};
+const MapSelectTextLayout kBesidePicture = {0, 0, 17, 17, 142};
 
 std::string Text(const std::string& key, int category)
 {
@@ -93,73 +102,83 @@ bool MapSelect::Init(int mode, bool computerSlotMapsOnly)
     if (area != nullptr)
         area->SetChildPosition(mPane, 0, areaHeight - 196, -2);
 
-    // The picture in the middle of the pane, the arrows beside it. In the
-    // lobby the slots' panel stands right of the pane, at the smallest window
-    // already where the pane's middle would put the next-map arrow, so the
-    // picture and its arrows move left, as far as the hosting player's panel
-    // at the screen's left edge allows (it ends at 212).
-    // In the campaign the side panels leave the picture 279 columns, too few
-    // for an arrow beside each edge: the arrows stand on the picture's edges,
-    // clear of its lines.
-    const int pictureX = mode == MODE_MULTIPLAYER ? 241 : 272;
-    const int arrowGap = mode == MODE_MULTIPLAYER ? 3 : -26;
-    const int arrowDepth = mode == MODE_MULTIPLAYER ? -1 : -4;
-    const int pictureY = 9;
+    // The picture at 160 x 80, so that its lines never lie on it or on the
+    // starting points it marks. In the lobby the slots' panel stands right
+    // of the pane and the hosting player's panel left of it (212 to 526 at
+    // 800 x 600): the picture stands at the left of that room with the
+    // arrows on its edges and the lines right of it. In the campaign the
+    // difficulty and results panels leave 279 columns (261 to 540), too few
+    // for the picture and its lines side by side: the picture stands in the
+    // middle with an arrow beside each edge, and the lines below it, down
+    // to where the panels end and a little further.
+    const bool lobby = mode == MODE_MULTIPLAYER;
+    const int pictureW = 160;
+    const int pictureH = 80;
+    const int pictureX = lobby ? 216 : 400 - pictureW / 2;
+    const int arrowGap = lobby ? -26 : 3;
+    const int arrowDepth = -4;
+    const int pictureY = lobby ? 33 : 9;
+    mText = lobby ? &kBesidePicture : &kBelowPicture;
+    if (!lobby)
+    {
+        mPane->SetSize(800, pictureY + pictureH + 4 + 5 * mText->pitch + 2);
+        if (area != nullptr)
+            area->SetChildPosition(mPane, 0, areaHeight - 196, -2);
+    }
     const bool host = gServer != nullptr;
     mPreviousArrow = new MenuButton(mPane, true, kCaptionBlue, kHoverBeige);
     mPreviousArrow->SetSize(24, 63);
     mPreviousArrow->SetColor(kCaptionBlue);
     mLeftArrowImage->ApplyTo(mPreviousArrow);
     mPreviousArrow->SetCallback(&MapSelect::OnArrowClicked, this);
-    mPane->SetChildPosition(mPreviousArrow, pictureX - arrowGap - 24, pictureY + 32, arrowDepth);
+    mPane->SetChildPosition(mPreviousArrow, pictureX - arrowGap - 24, pictureY + (pictureH - 63) / 2, arrowDepth);
     mPreviousArrow->SetVisible(host);
     mNextArrow = new MenuButton(mPane, true, kCaptionBlue, kHoverBeige);
     mNextArrow->SetSize(24, 63);
     mNextArrow->SetColor(kCaptionBlue);
     mRightArrowImage->ApplyTo(mNextArrow);
     mNextArrow->SetCallback(&MapSelect::OnArrowClicked, this);
-    mPane->SetChildPosition(mNextArrow, pictureX + 256 + arrowGap, pictureY + 32, arrowDepth);
+    mPane->SetChildPosition(mNextArrow, pictureX + pictureW + arrowGap, pictureY + (pictureH - 63) / 2, arrowDepth);
     mNextArrow->SetVisible(host);
 
     mPicture = new VX::Widget(mPane);
-    mPicture->SetSize(256, 128);
+    mPicture->SetSize(pictureW, pictureH);
     mPicture->SetColor(kWhite);
     mPicture->Disable();
     mPane->SetChildPosition(mPicture, pictureX, pictureY, -1);
     mPlaceholder = new VX::Widget(mPane);
-    mPlaceholder->SetSize(256, 128);
+    mPlaceholder->SetSize(pictureW, pictureH);
     mPlaceholder->SetColor(kWhite);
     mPlaceholder->Disable();
     mPlaceholder->SetVisible(false);
     mPane->SetChildPosition(mPlaceholder, pictureX, pictureY, -2);
 
     mTextBox = new Container(mPane, false);
-    mTextBox->SetSize(256, 128);
+    mTextBox->SetSize(lobby ? 142 : 270, 5 * mText->pitch);
     mTextBox->SetColor(kClear);
-    // In the campaign the panels stand both sides of the picture and the hall
-    // of fame's tables above it; in the lobby the create-game panel rises into
-    // the left of the menu area on a 768-row screen. So the lines lie on the
-    // picture, their outline keeping them readable over the map.
-    mPane->SetChildPosition(mTextBox, pictureX, pictureY, -3);
+    if (lobby)
+        mPane->SetChildPosition(mTextBox, pictureX + pictureW + 6, pictureY - 2, -3);
+    else
+        mPane->SetChildPosition(mTextBox, 265, pictureY + pictureH + 4, -3);
     static const char* const captions[5] = {"", "Area:", "Name:", "Families:", "Setup:"};
     for (int line = 0; line < 5; ++line)
     {
         const char* key = line == 4 && mode == MODE_SINGLE_PLAYER ? "Status:" : captions[line];
         Label* caption = new Label(mTextBox);
-        caption->SetFont("Impact", 19, 2, kBlack);
+        caption->SetFont("Impact", mText->size, 2, kBlack);
         caption->SetColor(kClear);
         caption->SetTextColor(kCaptionBlue);
         caption->SetAlignment(0);
         caption->Disable();
         caption->SetText(*key != '\0' ? Text(key, kTextFrontEnd) : std::string());
-        mTextBox->SetChildPosition(caption, kTextX, kLineY[line], -1);
+        mTextBox->SetChildPosition(caption, mText->x, mText->firstY + line * mText->pitch, -1);
         Label* value = new Label(mTextBox);
-        value->SetFont("Impact", 19, 2, kBlack);
+        value->SetFont("Impact", mText->size, 2, kBlack);
         value->SetColor(kClear);
         value->SetTextColor(kValueGreen);
         value->SetAlignment(0);
         value->Disable();
-        mTextBox->SetChildPosition(value, kTextX + caption->GetTextWidth(), kLineY[line], -1);
+        mTextBox->SetChildPosition(value, mText->x + caption->GetTextWidth(), mText->firstY + line * mText->pitch, -1);
         mCaptions[line] = caption;
         mValues[line] = value;
     }
@@ -173,7 +192,7 @@ bool MapSelect::Init(int mode, bool computerSlotMapsOnly)
     mMissingLabel->SetText(Text("MAP MISSING", kTextMap));
     int w = 0, h = 0;
     mMissingLabel->GetSize(&w, &h);
-    mPane->SetChildPosition(mMissingLabel, pictureX + 128 - w / 2, pictureY + 64 - h / 2, -3);
+    mPane->SetChildPosition(mMissingLabel, pictureX + pictureW / 2 - w / 2, pictureY + pictureH / 2 - h / 2, -3);
     mMissingLabel->SetVisible(false);
 
     LoadMapList(mode, computerSlotMapsOnly);
@@ -534,7 +553,7 @@ void MapSelect::SetValue(int line, const std::string& text, bool red)
     value->SetTextColor(red ? kRed : kValueGreen);
     int x = 0, y = 0;
     mTextBox->GetChildPosition(value, &x, &y);
-    value->TruncateToWidth(kValueRightEdge - x, "...");
+    value->TruncateToWidth(mText->rightEdge - x, "...");
 }
 
 Label* MapSelect::GetValueLabel(int line) const

@@ -81,6 +81,7 @@ public:
     Label* GetMissingLabel() const { return mMissingLabel; }
     Label* GetValueLabel(int line) const;
     VX::Widget* GetPicture() const { return mPicture; }
+    Label* GetCaptionLabel(int line) const { return line >= 0 && line < 5 ? mCaptions[line] : nullptr; }
 
 private:
     static void OnArrowClicked(class Button* button, void* userData);
@@ -89,6 +90,8 @@ private:
     std::vector<MapRecord> mMaps;
     int mCurrentMap;
     int mPlayMode;
+    // Where this mode's lines stand (in the .cpp).
+    const struct MapSelectTextLayout* mText = nullptr;
     Container* mPane;
     VX::Widget* mPicture;
     VX::Widget* mPlaceholder;

@@ -10,6 +10,9 @@
 -- Runs on every machine alike before the first step, like the standard start.
 -- The level's own script sets the objective.
 setup_objective = false
+-- The player's family is led by the campaign's own hero, the old don, on
+-- every level alike; the boss the profile chose leads it in network games.
+setup_herotype = "PELNO"
 vx.include("data/lua/mapsetup/stdsetup.lua")
 
 if setup_bossmode == nil then

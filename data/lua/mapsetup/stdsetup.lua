@@ -163,11 +163,17 @@ while families[i] ~= nil do
       buildingcmd.buildingbuy(house, f)
     end
 
-    local capo = activate(info.type, house, x, z)
+    -- A set-up may name the boss of the player's family (the campaign's
+    -- hero); otherwise the boss is the one the player chose in the lobby.
+    local bosstype = info.type
+    if setup_herotype ~= nil and not info.ai then
+      bosstype = setup_herotype
+    end
+    local capo = activate(bosstype, house, x, z)
     if capo ~= nil and not character.isfamilysoldier(capo) then
       -- A hero whose own unit class this game does not have yet cannot lead
       -- a family: the family's boss is the standard one in the hero's looks.
-      capo = world.activatecharacter("PELNO", house, info.type)
+      capo = world.activatecharacter("PELNO", house, bosstype)
     end
     if capo ~= nil then
       charactercmd.setname(capo, info.name)

@@ -4,8 +4,6 @@
 #include "game/characters/abilities/PriestActs.h"
 #include "game/sim/Command.h"
 
-TW_IMPLEMENT_SERIAL(Blesser, Serializable, 1)
-
 namespace
 {
 const int kCursorBless = 27;

@@ -6,7 +6,6 @@
 // and lowers the damage it takes for twenty seconds.
 class Blesser : public TargetedAbility
 {
-    TW_DECLARE_SERIAL(Blesser)
 
 public:
     static constexpr int kStatusBlessing = 13;

@@ -11,8 +11,6 @@
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/logic/MapElement.h"
 
-TW_IMPLEMENT_SERIAL(BodyCarrier, Serializable, 1)
-
 namespace
 {
 const int kCursorBody = 12;
@@ -28,19 +26,6 @@ bool IsDropOrder(int opcode)
     return opcode == 16 || opcode == BodyCarrier::kDropOrder || opcode == 22;
 }
 } // namespace
-
-void BodyCarrier::Serialize(Archive& archive)
-{
-    CharacterFunction::Serialize(archive);
-    archive << mBodyID << mCarriedBodyID;
-}
-
-void BodyCarrier::DeSerialize(Archive& archive)
-{
-    CharacterFunction::DeSerialize(archive);
-    mBodyID = ReadAbilityCharacterId(archive, "BodyCarrier::DeSerialize");
-    mCarriedBodyID = ReadAbilityCharacterId(archive, "BodyCarrier::DeSerialize");
-}
 
 bool BodyCarrier::QueryCharacterCommand(Character* target, int command, int* cursor)
 {

@@ -6,7 +6,6 @@
 // kitchen, where it is never found again.
 class BodyCarrier : public CharacterFunction
 {
-    TW_DECLARE_SERIAL(BodyCarrier)
 
 public:
     static constexpr int kFetchOrder = 1201;
@@ -16,9 +15,6 @@ public:
     BodyCarrier() = default;
     explicit BodyCarrier(Character* owner) : CharacterFunction(owner) {}
 
-    // The owner's id, the body to fetch, the body carried.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     void CancelAction() override { mBodyID = -1; }
     bool HandleCommand(Command& command) override;
     bool QueryCharacterCommand(Character* target, int command, int* cursor) override;

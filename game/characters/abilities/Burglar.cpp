@@ -22,8 +22,6 @@
 #include "game/families/Family.h"
 #include "game/objects/Item.h"
 
-TW_IMPLEMENT_SERIAL(Burglar, Serializable, 1)
-
 int Burglar::gBurglarEntryTime = 0;
 
 namespace
@@ -63,32 +61,6 @@ const char* const kSupplies[5] = {"YOU STOLE %d BULLETS!", "YOU STOLE %d DUMDUM 
                                   "YOU STOLE %d EXPLOSIVE BULLETS!", "YOU STOLE %d MEDKITS!",
                                   "YOU STOLE %d EXPLOSIVES!"};
 } // namespace
-
-void Burglar::Serialize(Archive& archive)
-{
-    CharacterFunction::Serialize(archive);
-    const int building = mBuilding != nullptr ? mBuilding->GetId() : -1;
-    const int item = mLinkedObject != nullptr ? mLinkedObject->mWorldIndex : -1;
-    archive << mState << building << item << mCarriedMoney << mDroppedBagID << mDroppedMoney;
-}
-
-void Burglar::DeSerialize(Archive& archive)
-{
-    CharacterFunction::DeSerialize(archive);
-    mState = archive.ReadInt();
-    const int building = archive.ReadInt();
-    if (building != -1 && BuildingAt(building) == nullptr)
-        archive.Fail("Burglar::DeSerialize", "no building with id " + std::to_string(building));
-    mBuilding = BuildingAt(building);
-    const int item = archive.ReadInt();
-    const int items = g_pWorld != nullptr ? static_cast<int>(g_pWorld->GetItems().size()) : 0;
-    if (item != -1 && (item < 0 || item >= items))
-        archive.Fail("Burglar::DeSerialize", "no item slot " + std::to_string(item));
-    mLinkedObject = item >= 0 ? g_pWorld->GetItems()[static_cast<size_t>(item)] : nullptr;
-    mCarriedMoney = archive.ReadInt();
-    mDroppedBagID = archive.ReadInt();
-    mDroppedMoney = archive.ReadInt();
-}
 
 Family* Burglar::ThiefFamily() const
 {

@@ -15,7 +15,6 @@ struct BusinessLevelProperties;
 // he stops and comes back up when he walks on.
 class Burglar : public CharacterFunction
 {
-    TW_DECLARE_SERIAL(Burglar)
 
 public:
     static constexpr int kRobOrder = 1301;
@@ -27,10 +26,6 @@ public:
     Burglar() = default;
     explicit Burglar(Character* owner) : CharacterFunction(owner) {}
 
-    // The owner's id, the state, the building's id, the linked item's id, the
-    // cash carried, the bag put down and the cash in it.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     void CancelAction() override { mState = 0; }
     bool HandleCommand(Command& command) override;
     bool QueryBusinessCommand(int kind, Business* business, int command, int* cursor) override;

@@ -6,8 +6,6 @@
 #include "game/sim/GameTime.h"
 #include "game/families/Family.h"
 
-TW_IMPLEMENT_SERIAL(Curser, Serializable, 1)
-
 namespace
 {
 const int kForcedBit = 2;

@@ -7,7 +7,6 @@
 // enemy his family sees near the first one.
 class Curser : public TargetedAbility
 {
-    TW_DECLARE_SERIAL(Curser)
 
 public:
     static constexpr int kStatusCursing = 12;

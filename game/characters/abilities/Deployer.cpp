@@ -7,8 +7,6 @@
 #include "game/map/logic/MapElement.h"
 #include "game/units/Soldier.h"
 
-TW_IMPLEMENT_SERIAL(Deployer, Serializable, 1)
-
 namespace
 {
 const int kForcedBit = 2;

@@ -7,7 +7,6 @@
 // hit from its place.
 class Deployer : public CharacterFunction
 {
-    TW_DECLARE_SERIAL(Deployer)
 
 public:
     static constexpr int kToggleOrder = 1501;

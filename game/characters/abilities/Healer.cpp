@@ -9,8 +9,6 @@
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 
-TW_IMPLEMENT_SERIAL(Healer, Serializable, 1)
-
 namespace
 {
 const int kCursorHeal = 28;
@@ -19,18 +17,6 @@ const float kReach = 2.0f;
 const int kTickLength = 101;
 const float kSearchRadius = 20.0f;
 } // namespace
-
-void Healer::Serialize(Archive& archive)
-{
-    TargetedAbility::Serialize(archive);
-    archive << mPatientMinHitPoints;
-}
-
-void Healer::DeSerialize(Archive& archive)
-{
-    TargetedAbility::DeSerialize(archive);
-    mPatientMinHitPoints = archive.ReadInt();
-}
 
 bool Healer::IsPatient(const Character* character) const
 {

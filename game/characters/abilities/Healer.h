@@ -7,7 +7,6 @@
 // nearest wounded family unit near the first patient.
 class Healer : public TargetedAbility
 {
-    TW_DECLARE_SERIAL(Healer)
 
 public:
     static constexpr int kHealOrder = 1601;
@@ -16,9 +15,6 @@ public:
     Healer() = default;
     explicit Healer(Character* owner) : TargetedAbility(owner) {}
 
-    // The fields of the walk, then the least hit points a patient needs.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool HandleCommand(Command& command) override;
     bool QueryCharacterCommand(Character* target, int command, int* cursor) override;
     void Update() override;

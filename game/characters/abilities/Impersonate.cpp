@@ -16,8 +16,6 @@
 #include "game/families/NearestSearch.h"
 #include "game/units/Mafioso.h"
 
-TW_IMPLEMENT_SERIAL(Impersonate, Serializable, 1)
-
 namespace
 {
 const int kSearchPavementAndRoad = 3;
@@ -47,30 +45,6 @@ Impersonate::~Impersonate()
     Character* body = Character::FromID(mControlledID);
     if (body != nullptr)
         Release(body);
-}
-
-void Impersonate::Serialize(Archive& archive)
-{
-    CharacterFunction::Serialize(archive);
-    archive << static_cast<unsigned int>(mAllowedTypes.size());
-    for (int type : mAllowedTypes)
-        archive << type;
-    archive << mStep << mTargetID << mReserved << mRemoveOwner;
-}
-
-void Impersonate::DeSerialize(Archive& archive)
-{
-    CharacterFunction::DeSerialize(archive);
-    mAllowedTypes.clear();
-    const int count = archive.ReadCount(4);
-    if (count > kMaxAllowedTypes)
-        archive.Fail("Impersonate::DeSerialize", "too many allowed types");
-    for (int i = 0; i < count; ++i)
-        mAllowedTypes.push_back(archive.ReadInt());
-    mStep = archive.ReadInt();
-    mTargetID = ReadAbilityCharacterId(archive, "Impersonate::DeSerialize");
-    mReserved = archive.ReadInt();
-    mRemoveOwner = archive.ReadInt();
 }
 
 bool Impersonate::IsControlledByOwnFamily(Character* victim) const

@@ -15,7 +15,6 @@ class Mafioso;
 // to the body, and when the body dies or is lost he leaves the world.
 class Impersonate : public CharacterFunction
 {
-    TW_DECLARE_SERIAL(Impersonate)
 
 public:
     static constexpr int kImpersonateOrder = 1701;
@@ -27,10 +26,6 @@ public:
     // Lets the body go as at its loss, but the infiltrator stays.
     ~Impersonate() override;
 
-    // The owner's id, the allowed types behind their count, the step, the
-    // victim, the reserved int and the removal flag.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool HandleCommand(Command& command) override;
     bool QueryCharacterCommand(Character* target, int command, int* cursor) override;
     void Update() override;

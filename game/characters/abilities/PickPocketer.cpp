@@ -15,8 +15,6 @@
 #include "game/map/tiles/Tile.h"
 #include "game/sim/StepEvents.h"
 
-TW_IMPLEMENT_SERIAL(PickPocketer, Serializable, 1)
-
 namespace
 {
 const int kCursorPick = 16;
@@ -28,31 +26,6 @@ const int kNoiseRadius = 10;
 const float kSearchAround = 60.0f;
 const float kSearchNear = 40.0f;
 } // namespace
-
-void PickPocketer::Serialize(Archive& archive)
-{
-    CharacterFunction::Serialize(archive);
-    archive << mCarriedMoney << mTargetID << mStep << mSafehouseID << mStartTime << mTargetPos << mRun;
-    archive.WriteObject(mLinkedSkimmer);
-}
-
-void PickPocketer::DeSerialize(Archive& archive)
-{
-    CharacterFunction::DeSerialize(archive);
-    mCarriedMoney = archive.ReadInt();
-    mTargetID = ReadAbilityCharacterId(archive, "PickPocketer::DeSerialize");
-    mStep = archive.ReadInt();
-    mSafehouseID = archive.ReadInt();
-    mStartTime = archive.ReadInt();
-    mTargetPos.x = archive.ReadFloat();
-    mTargetPos.y = archive.ReadFloat();
-    mRun = archive.ReadFlag();
-    Serializable* linked = archive.ReadObject(&Skimmer::classSkimmer);
-    Skimmer* skimmer = dynamic_cast<Skimmer*>(linked);
-    if (linked != nullptr && skimmer == nullptr)
-        archive.Fail("PickPocketer::DeSerialize", "the linked object is no skimmer");
-    mLinkedSkimmer = skimmer;
-}
 
 void PickPocketer::CancelAction()
 {

@@ -10,7 +10,6 @@ class Skimmer;
 
 class PickPocketer : public CharacterFunction
 {
-    TW_DECLARE_SERIAL(PickPocketer)
 
 public:
     static constexpr int kPickOrder = 1801;
@@ -24,11 +23,6 @@ public:
     {
     }
 
-    // The owner's id, the cash, the victim, the step, the safehouse, the
-    // start time, the first victim's place, the run flag, then the linked
-    // skimmer as an object reference.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     void CancelAction() override;
     bool HandleCommand(Command& command) override;
     bool QueryCharacterCommand(Character* target, int command, int* cursor) override;

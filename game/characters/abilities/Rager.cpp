@@ -5,27 +5,12 @@
 #include "game/sim/Command.h"
 #include "game/sim/GameTime.h"
 
-TW_IMPLEMENT_SERIAL(Rager, Serializable, 1)
-
 namespace
 {
 const int kLongestRage = 2999999;
 const int kLastHitPoints = 10;
 const int kCostEvery = 5;
 } // namespace
-
-void Rager::Serialize(Archive& archive)
-{
-    CharacterFunction::Serialize(archive);
-    archive << mRageStartTime << mRaging;
-}
-
-void Rager::DeSerialize(Archive& archive)
-{
-    CharacterFunction::DeSerialize(archive);
-    mRageStartTime = archive.ReadInt();
-    mRaging = archive.ReadFlag();
-}
 
 void Rager::EndRage()
 {

@@ -7,7 +7,6 @@
 // is down to its last ten hit points.
 class Rager : public CharacterFunction
 {
-    TW_DECLARE_SERIAL(Rager)
 
 public:
     static constexpr int kRageOrder = 16;
@@ -16,9 +15,6 @@ public:
     Rager() = default;
     explicit Rager(Character* owner) : CharacterFunction(owner) {}
 
-    // The owner's id, the rage's start, the raging flag.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool HandleCommand(Command& command) override;
     void Update() override;
 

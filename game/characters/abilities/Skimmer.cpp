@@ -18,8 +18,6 @@
 #include "game/objects/Item.h"
 #include "game/sim/StepEvents.h"
 
-TW_IMPLEMENT_SERIAL(Skimmer, Serializable, 1)
-
 namespace
 {
 const int kCursorSafehouse = 18;
@@ -40,53 +38,11 @@ bool IsDropOrder(int opcode)
     return opcode == 16 || opcode == 22;
 }
 
-int ReadBuildingId(Archive& archive)
-{
-    const int id = archive.ReadInt();
-    if (id != -1 && BuildingAt(id) == nullptr)
-        archive.Fail("Skimmer::DeSerialize", "no building with id " + std::to_string(id));
-    return id;
-}
-
-int ReadItemId(Archive& archive)
-{
-    const int id = archive.ReadInt();
-    const int items = g_pWorld != nullptr ? static_cast<int>(g_pWorld->GetItems().size()) : 0;
-    if (id != -1 && (id < 0 || id >= items))
-        archive.Fail("Skimmer::DeSerialize", "no item slot " + std::to_string(id));
-    return id;
-}
-
 } // namespace
 
 Skimmer::~Skimmer()
 {
     CancelAction();
-}
-
-void Skimmer::Serialize(Archive& archive)
-{
-    CharacterFunction::Serialize(archive);
-    archive << mActive << mStep << mBusinessBuildingID << mRegisteredBuildingID << mSafehouseID << mBagItemID
-            << mDroppedBagID << mCollectedRevenue << mCollectedSecondRevenue << mDroppedRevenue << mDroppedSecondRevenue
-            << mRun;
-}
-
-void Skimmer::DeSerialize(Archive& archive)
-{
-    CharacterFunction::DeSerialize(archive);
-    mActive = archive.ReadFlag();
-    mStep = archive.ReadInt();
-    mBusinessBuildingID = ReadBuildingId(archive);
-    mRegisteredBuildingID = ReadBuildingId(archive);
-    mSafehouseID = ReadBuildingId(archive);
-    mBagItemID = ReadItemId(archive);
-    mDroppedBagID = ReadItemId(archive);
-    mCollectedRevenue = archive.ReadInt();
-    mCollectedSecondRevenue = archive.ReadInt();
-    mDroppedRevenue = archive.ReadInt();
-    mDroppedSecondRevenue = archive.ReadInt();
-    mRun = archive.ReadFlag();
 }
 
 void Skimmer::CancelAction()

@@ -10,7 +10,6 @@ class Building;
 // money bags on order, and carries its cash as the burglar does.
 class Skimmer : public CharacterFunction
 {
-    TW_DECLARE_SERIAL(Skimmer)
 
 public:
     static constexpr int kSkimOrder = 2001;
@@ -22,10 +21,6 @@ public:
     explicit Skimmer(Character* owner) : CharacterFunction(owner) {}
     ~Skimmer() override;
 
-    // The owner's id, the active flag, the ten ints from the step to the
-    // bag's second part, the run flag.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     void CancelAction() override;
     bool HandleCommand(Command& command) override;
     bool IsAvailable() override { return !mActive; }

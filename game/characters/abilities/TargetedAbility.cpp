@@ -13,32 +13,6 @@ namespace
 const int kSearchPavementAndRoad = 3;
 }
 
-int ReadAbilityCharacterId(Archive& archive, const char* function)
-{
-    const int id = archive.ReadInt();
-    if (id != -1 && (id < 0 || id >= static_cast<int>(gCharacterTable.size())))
-        archive.Fail(function, "character id " + std::to_string(id) + " outside the table");
-    return id;
-}
-
-void TargetedAbility::Serialize(Archive& archive)
-{
-    CharacterFunction::Serialize(archive);
-    archive << mTargetID << mStep << mStartTime << mTargetPos << mRun << mSearchTime;
-}
-
-void TargetedAbility::DeSerialize(Archive& archive)
-{
-    CharacterFunction::DeSerialize(archive);
-    mTargetID = ReadAbilityCharacterId(archive, "TargetedAbility::DeSerialize");
-    mStep = archive.ReadInt();
-    mStartTime = archive.ReadInt();
-    mTargetPos.x = archive.ReadFloat();
-    mTargetPos.y = archive.ReadFloat();
-    mRun = archive.ReadFlag();
-    mSearchTime = archive.ReadInt();
-}
-
 void TargetedAbility::CancelAction()
 {
     mTargetID = -1;

@@ -16,10 +16,6 @@ public:
     TargetedAbility() = default;
     explicit TargetedAbility(Character* owner) : CharacterFunction(owner) {}
 
-    // The owner's id, then the target, the step, the start time, the first
-    // target's place, the run flag and the last empty search's time.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     void CancelAction() override;
 
     int GetTargetID() const { return mTargetID; }
@@ -57,6 +53,3 @@ protected:
     int mSearchTime = 0;
 };
 
-// A character id read from a saved ability: -1 for none, or an index inside
-// the character table; anything else ends the load.
-int ReadAbilityCharacterId(Archive& archive, const char* function);

@@ -42,8 +42,7 @@ const std::size_t kMaxRouteCells = 1u << 20;
 PathFinder::PathFinder(PathGrid* grid)
     : mFound(false), mRunning(false), mUniform(false), mSimplify(false), mSearchId(0), mGrid(grid),
       mGridBuild(grid != nullptr ? grid->GetBuildCount() : 0), mExpanded(0), mRouteMemory(true), mRouteCells(0),
-      mRoutesRevision(0), mRoutesRoomMap(nullptr), mRoutesRoomMapReady(false), mRoutesCellSize(0.0f),
-      mFailedOnce(false), mFailedBuild(0), mFailedRevision(0)
+      mRoutesRevision(0), mRoutesRoomMap(nullptr), mRoutesRoomMapReady(false), mRoutesCellSize(0.0f)
 {
 }
 
@@ -160,28 +159,25 @@ bool PathFinder::FindPath(std::vector<VX::Vec2f>& out, const VX::Vec2f& from, co
         }
         // Ends that no chain of steps joins are refused without a search,
         // which would visit every cell it can reach before giving up.
+        // The nodes it would have made are still made, before the graph
+        // next changes.
         if (!mGrid->MayJoin(start, goal))
         {
             mOpenList.Clear();
             mRunning = false;
             mFound = false;
             mExpanded = 0;
+            mGrid->OweRefusedSearch(start, mAllowedList);
             KeepRoute(key, false, out);
             return false;
         }
         if (!Run(false))
         {
-            // The parts are worked out once a second search has failed on the
-            // same graph: a walk over all of it, which a graph changed between
-            // every two searches (as while the room map is made) never repays.
+            // The parts are worked out at the first failed search: a walk
+            // over the whole graph, as the failed search itself nearly was;
+            // from then on they follow the graph's changes.
             if (!mGrid->HasCurrentParts() && !mGrid->IsOverlayActive())
-            {
-                if (mFailedOnce && mFailedBuild == mGrid->GetBuildCount() && mFailedRevision == mGrid->GetRevision())
-                    mGrid->BuildParts();
-                mFailedOnce = true;
-                mFailedBuild = mGrid->GetBuildCount();
-                mFailedRevision = mGrid->GetRevision();
-            }
+                mGrid->BuildParts();
             KeepRoute(key, false, out);
             return false;
         }
@@ -281,6 +277,8 @@ void PathFinder::AllowRoom(int room)
         return;
     if (static_cast<size_t>(room) >= mAllowedRooms.size())
         mAllowedRooms.resize(static_cast<size_t>(room) + 1, 0);
+    if (mAllowedRooms[static_cast<size_t>(room)] != mSearchId)
+        mAllowedList.push_back(room);
     mAllowedRooms[static_cast<size_t>(room)] = mSearchId;
 }
 
@@ -305,6 +303,7 @@ bool PathFinder::Search(const VX::Vec2i& start, const VX::Vec2i& goal, bool unif
         mGridBuild = mGrid->GetBuildCount();
     }
     mSearchId = mGrid->NextSearchId();
+    mAllowedList.clear();
     mGoal = goal;
     PathNode* node = mGrid->GetNode(start);
     node->mSearchId = mSearchId;

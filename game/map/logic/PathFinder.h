@@ -84,6 +84,8 @@ private:
     OpenList mOpenList;
     PathGrid* mGrid;
     std::vector<int> mAllowedRooms;
+    // The rooms the last search allowed, as a list.
+    std::vector<int> mAllowedList;
     unsigned mGridBuild;
     int mExpanded;
     bool mRouteMemory;
@@ -94,9 +96,4 @@ private:
     const RoomMap* mRoutesRoomMap;
     bool mRoutesRoomMapReady;
     float mRoutesCellSize;
-    // The graph the last failed search ran on, while the grid's parts were
-    // not current.
-    bool mFailedOnce;
-    unsigned mFailedBuild;
-    unsigned mFailedRevision;
 };

@@ -1,5 +1,6 @@
 #include "game/map/logic/PathGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -14,11 +15,25 @@
 PathGrid gPathGrid;
 PathGrid::ChangeHook PathGrid::sBeforeChange = nullptr;
 
-void PathGrid::BeforeChange() const
+void PathGrid::BeforeChange(bool dropsNodes)
 {
     ++mNearestGeneration;
     if (sBeforeChange != nullptr && this == &gPathGrid)
         sBeforeChange();
+    // The searches held back above may have been refused too.
+    if (dropsNodes)
+        mRefused.clear();
+    else
+        SettleRefusedSearches();
+}
+
+void PathGrid::NoteRoomChange()
+{
+    BeforeChange();
+    const bool followed = HasCurrentParts();
+    ++mRevision;
+    if (followed)
+        mPartsRevision = mRevision;
 }
 
 namespace
@@ -93,7 +108,7 @@ bool PathGrid::UsesCityMap() const
 
 void PathGrid::Clear()
 {
-    BeforeChange();
+    BeforeChange(true);
     if (UsesCityMap())
     {
         for (int y = 0; y < mHeight; ++y)
@@ -152,7 +167,7 @@ void PathGrid::StorePatch(const VX::Vec2i& tile, CostPatch* patch)
 
 void PathGrid::BuildFromMap(const Map& map)
 {
-    BeforeChange();
+    BeforeChange(true);
     Reset(map.GetWidth(), map.GetHeight());
     for (int y = 0; y < mHeight; ++y)
     {
@@ -297,6 +312,7 @@ bool PathGrid::ReplaceCostPatch(const VX::Vec2i& cell, const CostPatch& patch)
     if (!IsCellInside(cell))
         return false;
     const VX::Vec2i tile(cell.x / N, cell.y / N);
+    const bool followed = HasCurrentParts();
     ++mRevision;
     CostPatch* copy = new CostPatch(patch);
     CostPatch* old = GetTilePatch(tile);
@@ -308,6 +324,8 @@ bool PathGrid::ReplaceCostPatch(const VX::Vec2i& cell, const CostPatch& patch)
         delete old;
     }
     StorePatch(tile, copy);
+    if (followed)
+        FollowPartsAcross(tile);
     return true;
 }
 
@@ -320,11 +338,14 @@ bool PathGrid::SetCostPatch(CostPatch* patch, const VX::Vec2i& tile)
         return false;
     }
     CostPatch* old = GetTilePatch(tile);
+    const bool followed = HasCurrentParts();
     ++mRevision;
     DeleteTileNodes(mNodes, tile);
     if (old != patch)
         delete old;
     StorePatch(tile, patch);
+    if (followed)
+        FollowPartsAcross(tile);
     return true;
 }
 
@@ -333,6 +354,7 @@ void PathGrid::UpdateTile(const VX::Vec2i& tile, int value)
     BeforeChange();
     if (!TileInside(tile))
         return;
+    const bool followed = HasCurrentParts();
     ++mRevision;
     if (gMap == nullptr || !gMap->IsBuilding(tile))
     {
@@ -361,6 +383,8 @@ void PathGrid::UpdateTile(const VX::Vec2i& tile, int value)
         for (int dx = -1; dx <= 1; ++dx)
             if (TileInside(VX::Vec2i(tile.x + dx, tile.y + dy)))
                 DeleteTileNodes(mNodes, VX::Vec2i(tile.x + dx, tile.y + dy));
+    if (followed && mPartsBuild == mBuildCount && !mParts.empty())
+        FollowPartsAcross(tile);
 }
 
 void PathGrid::ApplyOverlay(std::vector<CostPatch*>& patches, const VX::Vec2i& fromCell, const VX::Vec2i& toCell)
@@ -584,64 +608,83 @@ void PathGrid::DeleteTileNodes(std::vector<PathNode*>& table, const VX::Vec2i& t
 
 void PathGrid::ResetNodes()
 {
-    BeforeChange();
+    BeforeChange(true);
+    // Fewer nodes join no cells the parts keep apart.
+    const bool followed = HasCurrentParts();
     ++mRevision;
+    if (followed)
+        mPartsRevision = mRevision;
     DeleteTable(mNodes);
     mNodes.assign(static_cast<size_t>(N * mWidth) * static_cast<size_t>(N * mHeight), nullptr);
+}
+
+int PathGrid::FindPart(int index) const
+{
+    while (mParts[static_cast<size_t>(index)] != index)
+        index = mParts[static_cast<size_t>(index)];
+    return index;
+}
+
+int PathGrid::FindPartCompressing(int index)
+{
+    while (mParts[static_cast<size_t>(index)] != index)
+    {
+        const int up = mParts[static_cast<size_t>(mParts[static_cast<size_t>(index)])];
+        mParts[static_cast<size_t>(index)] = up;
+        index = up;
+    }
+    return index;
+}
+
+// A cell stands for its patch cell: a node made for any cell of it takes its
+// neighbours from the corner.
+int PathGrid::PartIndex(const VX::Vec2i& cell) const
+{
+    const CostPatch* patch = GetCostPatch(cell);
+    if (patch == nullptr)
+        return -1;
+    const VX::Vec2i c = patch->GetCellCorner(cell);
+    return IsCellInside(c) ? static_cast<int>(NodeIndex(c)) : -1;
+}
+
+void PathGrid::JoinParts(const VX::Vec2i& a, const VX::Vec2i& b)
+{
+    const int ca = PartIndex(a);
+    const int cb = PartIndex(b);
+    if (ca < 0 || cb < 0)
+        return;
+    const int ra = FindPartCompressing(ca);
+    const int rb = FindPartCompressing(cb);
+    if (ra != rb)
+        mParts[static_cast<size_t>(ra > rb ? ra : rb)] = ra > rb ? rb : ra;
+}
+
+// The steps a node made now for the cell would have, as GetNodeIn makes them.
+void PathGrid::JoinFreshSteps(const VX::Vec2i& cell, std::vector<VX::Vec2i>& scratch)
+{
+    scratch.clear();
+    GetNeighbourCells(cell, scratch);
+    for (const VX::Vec2i& n : scratch)
+    {
+        int terrain = 0;
+        int uniform = 0;
+        EdgeCosts(cell, n, terrain, uniform);
+        if (terrain > 0 || uniform > 0)
+            JoinParts(cell, n);
+    }
 }
 
 void PathGrid::BuildParts()
 {
     mParts.clear();
+    mPartsFollowed = 0;
     if (IsOverlayActive() || mWidth <= 0 || mHeight <= 0)
         return;
     const size_t total = static_cast<size_t>(N * mWidth) * static_cast<size_t>(N * mHeight);
-    std::vector<int>& parent = mParts;
-    parent.resize(total);
+    mParts.resize(total);
     for (size_t i = 0; i < total; ++i)
-        parent[i] = static_cast<int>(i);
-    auto find = [&parent](int x) {
-        while (parent[static_cast<size_t>(x)] != x)
-        {
-            const int up = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
-            parent[static_cast<size_t>(x)] = up;
-            x = up;
-        }
-        return x;
-    };
-    // A cell stands for its patch cell: a node made for any cell of it takes
-    // its neighbours from the corner.
-    auto corner = [this](const VX::Vec2i& cell) {
-        const CostPatch* patch = GetCostPatch(cell);
-        if (patch == nullptr)
-            return -1;
-        const VX::Vec2i c = patch->GetCellCorner(cell);
-        return IsCellInside(c) ? static_cast<int>(NodeIndex(c)) : -1;
-    };
-    auto join = [&](const VX::Vec2i& a, const VX::Vec2i& b) {
-        const int ca = corner(a);
-        const int cb = corner(b);
-        if (ca < 0 || cb < 0)
-            return;
-        const int ra = find(ca);
-        const int rb = find(cb);
-        if (ra != rb)
-            parent[static_cast<size_t>(ra > rb ? ra : rb)] = ra > rb ? rb : ra;
-    };
-    // The steps a node made now for the cell would have, as GetNodeIn makes them.
+        mParts[i] = static_cast<int>(i);
     std::vector<VX::Vec2i> neighbours;
-    auto joinFresh = [&](const VX::Vec2i& cell) {
-        neighbours.clear();
-        GetNeighbourCells(cell, neighbours);
-        for (const VX::Vec2i& n : neighbours)
-        {
-            int terrain = 0;
-            int uniform = 0;
-            EdgeCosts(cell, n, terrain, uniform);
-            if (terrain > 0 || uniform > 0)
-                join(cell, n);
-        }
-    };
     // The nodes made keep the steps they were made with, which may lead to
     // cells whose node a search would make afresh, walkable or not.
     for (const PathNode* node : mNodes)
@@ -650,9 +693,9 @@ void PathGrid::BuildParts()
             continue;
         for (const PathEdge& edge : node->mEdges)
         {
-            join(node->mCell, edge.mCell);
+            JoinParts(node->mCell, edge.mCell);
             if (IsCellInside(edge.mCell) && mNodes[NodeIndex(edge.mCell)] == nullptr)
-                joinFresh(edge.mCell);
+                JoinFreshSteps(edge.mCell, neighbours);
         }
     }
     // Every walkable patch cell's own steps.
@@ -669,14 +712,63 @@ void PathGrid::BuildParts()
                 {
                     const VX::Vec2i cell(x, y);
                     if (patch->GetCellCorner(cell) == cell && patch->IsWalkable(cell))
-                        joinFresh(cell);
+                        JoinFreshSteps(cell, neighbours);
                 }
             }
         }
     }
     for (size_t i = 0; i < total; ++i)
-        parent[i] = find(static_cast<int>(i));
+        mParts[i] = FindPartCompressing(static_cast<int>(i));
     mPartsBuild = mBuildCount;
+    mPartsRevision = mRevision;
+}
+
+void PathGrid::FollowPartsAcross(const VX::Vec2i& tile)
+{
+    // Past this many tiles changed without a question asked, working the parts
+    // out again at the next failed search costs less than following them.
+    const int kMaxFollowed = 64;
+    if (mParts.empty() || mPartsBuild != mBuildCount || ++mPartsFollowed > kMaxFollowed)
+    {
+        mParts.clear();
+        return;
+    }
+    // The steps only join more cells: the nodes already made keep theirs,
+    // which the parts hold. New steps can start in the tile and in the
+    // tiles round it, from any of their cells (a node made along a kept step
+    // that led to a corner the new patch no longer has takes its steps from
+    // that very cell), and a cell of the tile now stands for its new corner.
+    std::vector<VX::Vec2i> neighbours;
+    for (int dy = -1; dy <= 1; ++dy)
+    {
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            const VX::Vec2i around(tile.x + dx, tile.y + dy);
+            if (!TileInside(around))
+                continue;
+            for (int y = N * around.y; y < N * around.y + N; ++y)
+            {
+                for (int x = N * around.x; x < N * around.x + N; ++x)
+                {
+                    const VX::Vec2i cell(x, y);
+                    if (dx == 0 && dy == 0)
+                    {
+                        const int own = static_cast<int>(NodeIndex(cell));
+                        const int corner = PartIndex(cell);
+                        if (corner >= 0)
+                        {
+                            const int ra = FindPartCompressing(own);
+                            const int rb = FindPartCompressing(corner);
+                            if (ra != rb)
+                                mParts[static_cast<size_t>(ra > rb ? ra : rb)] = ra > rb ? rb : ra;
+                        }
+                    }
+                    if (IsCellWalkable(cell))
+                        JoinFreshSteps(cell, neighbours);
+                }
+            }
+        }
+    }
     mPartsRevision = mRevision;
 }
 
@@ -684,15 +776,90 @@ bool PathGrid::MayJoin(const VX::Vec2i& a, const VX::Vec2i& b) const
 {
     if (!HasCurrentParts() || !IsCellInside(a) || !IsCellInside(b))
         return true;
-    const CostPatch* pa = GetCostPatch(a);
-    const CostPatch* pb = GetCostPatch(b);
-    if (pa == nullptr || pb == nullptr)
+    mPartsFollowed = 0;
+    const int ca = PartIndex(a);
+    const int cb = PartIndex(b);
+    if (ca < 0 || cb < 0)
         return true;
-    const VX::Vec2i ca = pa->GetCellCorner(a);
-    const VX::Vec2i cb = pb->GetCellCorner(b);
-    if (!IsCellInside(ca) || !IsCellInside(cb))
-        return true;
-    return mParts[NodeIndex(ca)] == mParts[NodeIndex(cb)];
+    return FindPart(ca) == FindPart(cb);
+}
+
+void PathGrid::OweRefusedSearch(const VX::Vec2i& start, const std::vector<int>& allowedRooms)
+{
+    for (const RefusedSearch& owed : mRefused)
+        if (owed.mStart == start && owed.mRooms == allowedRooms)
+            return;
+    mRefused.push_back(RefusedSearch{start, allowedRooms});
+    // Making the nodes early makes the same nodes: the graph has not changed.
+    if (mRefused.size() >= 64)
+        SettleRefusedSearches();
+}
+
+void PathGrid::SettleRefusedSearches()
+{
+    if (mRefused.empty())
+        return;
+    std::vector<RefusedSearch> owed;
+    owed.swap(mRefused);
+    if (IsOverlayActive() || mWidth <= 0 || mHeight <= 0)
+        return;
+    const size_t total = static_cast<size_t>(N * mWidth) * static_cast<size_t>(N * mHeight);
+    // A cell is reached by the search under way when it bears its mark.
+    if (mSettleMarks.size() != total)
+    {
+        mSettleMarks.assign(total, 0);
+        mSettleMark = 0;
+    }
+    std::vector<int> allowed;
+    std::vector<VX::Vec2i> open;
+    for (const RefusedSearch& search : owed)
+    {
+        if (++mSettleMark == 0)
+        {
+            std::fill(mSettleMarks.begin(), mSettleMarks.end(), 0u);
+            mSettleMark = 1;
+        }
+        const uint32_t mark = mSettleMark;
+        allowed.clear();
+        for (int room : search.mRooms)
+        {
+            if (room < 0)
+                continue;
+            if (static_cast<size_t>(room) >= allowed.size())
+                allowed.resize(static_cast<size_t>(room) + 1, 0);
+            allowed[static_cast<size_t>(room)] = 1;
+        }
+        // As the search's expansion: every node it takes from the open list
+        // makes the nodes its steps lead to; a node of a room outside the
+        // corridor is made but not taken further.
+        open.clear();
+        if (!IsCellInside(search.mStart))
+            continue;
+        mSettleMarks[NodeIndex(search.mStart)] = mark;
+        open.push_back(search.mStart);
+        while (!open.empty())
+        {
+            const VX::Vec2i cell = open.back();
+            open.pop_back();
+            PathNode* node = GetNode(cell);
+            if (node == nullptr)
+                continue;
+            for (const PathEdge& edge : node->mEdges)
+            {
+                PathNode* n = GetNode(edge.mCell);
+                if (n == nullptr)
+                    continue;
+                const int room = n->mRoom;
+                if (room >= 0 && (static_cast<size_t>(room) >= allowed.size() || allowed[static_cast<size_t>(room)] == 0))
+                    continue;
+                uint32_t& seen = mSettleMarks[NodeIndex(n->mCell)];
+                if (seen == mark)
+                    continue;
+                seen = mark;
+                open.push_back(n->mCell);
+            }
+        }
+    }
 }
 
 size_t PathGrid::CountNodes() const

@@ -100,27 +100,42 @@ public:
         BeforeChange();
         ++mRevision;
     }
+    // The same for a change of a patch's room alone: no step of the graph
+    // reads the rooms, so which cells a chain of steps joins stays known.
+    void NoteRoomChange();
     // What is owed a search of the city's grid as it stands now: called before
     // anything in the city's grid changes, an overlay included.
     using ChangeHook = void (*)();
     static void SetBeforeChange(ChangeHook hook) { sBeforeChange = hook; }
-    void BeforeChange() const;
+    // dropsNodes: the change drops every node of the main table.
+    void BeforeChange(bool dropsNodes = false);
     // Nodes that exist in the main table, for tests and the benchmark.
     size_t CountNodes() const;
 
     // Which cells a chain of the main graph's steps may join, taken in either
     // direction: the steps of the nodes made so far and of those any search
-    // would make from the patches as they stand. Two cells in different
-    // parts have no path between them. Valid until the graph changes (see
-    // GetRevision) and only while no overlay is active.
+    // would make from the patches as they stand, and of every patch since
+    // the parts were worked out (they may join more cells than the graph
+    // does now, never fewer). Two cells in different parts have no path
+    // between them. Only while no overlay is active.
     bool HasCurrentParts() const
     {
         return !IsOverlayActive() && mPartsBuild == mBuildCount && mPartsRevision == mRevision && !mParts.empty();
     }
+    // Works the parts out from the whole graph. Once worked out they follow
+    // every change of a single tile's patch, of the rooms and of the nodes
+    // dropped; the grid's other changes leave them to be worked out again.
     void BuildParts();
     // Whether two cells inside the grid may be joined; true unless the parts
     // are current and tell them apart.
     bool MayJoin(const VX::Vec2i& a, const VX::Vec2i& b) const;
+    // A search refused because its ends lie apart would have made the node of
+    // every cell it reached (from the start, through the rooms allowed) and of
+    // their neighbours, and the nodes keep the steps and the room they were
+    // made with. Those nodes are made before the graph next changes, so that
+    // every later search meets the same nodes it would have met after the
+    // search itself.
+    void OweRefusedSearch(const VX::Vec2i& start, const std::vector<int>& allowedRooms);
 
 private:
     void Reset(int width, int height);
@@ -168,9 +183,31 @@ private:
     mutable const Map* mNearestMap = nullptr;
     // The part of each path cell (indexed as the node table), by the corner
     // cell of its patch cell.
+    // A union of parts: mParts[i] leads to the part's first cell, which
+    // leads to itself.
     std::vector<int> mParts;
     unsigned mPartsBuild;
     unsigned mPartsRevision;
+    // Tiles changed since the parts were last asked: past a bound the parts
+    // are dropped rather than followed (a grid refined tile by tile).
+    mutable int mPartsFollowed = 0;
+    int FindPart(int index) const;
+    int FindPartCompressing(int index);
+    int PartIndex(const VX::Vec2i& cell) const;
+    void JoinParts(const VX::Vec2i& a, const VX::Vec2i& b);
+    void JoinFreshSteps(const VX::Vec2i& cell, std::vector<VX::Vec2i>& scratch);
+    // Called at the end of a change of one tile's patch that began with the
+    // parts current.
+    void FollowPartsAcross(const VX::Vec2i& tile);
+    struct RefusedSearch
+    {
+        VX::Vec2i mStart;
+        std::vector<int> mRooms;
+    };
+    std::vector<RefusedSearch> mRefused;
+    std::vector<uint32_t> mSettleMarks;
+    uint32_t mSettleMark = 0;
+    void SettleRefusedSearches();
 };
 
 // The grid's small lookups, inline: the node making asks them for every edge.

@@ -158,7 +158,7 @@ void RoomMap::SetRoom(const VX::Vec2i& tile, int room)
     CostPatch* patch = gPathGrid.GetTilePatch(tile);
     if (patch != nullptr)
     {
-        gPathGrid.NoteChange();
+        gPathGrid.NoteRoomChange();
         patch->SetRoom(room);
     }
 }

@@ -36,20 +36,6 @@ const VX::Vec2f kSafehousePoint(5.0f, 20.0f);
 // The direction index that marks no facing when a view is taken away.
 const int kClearDirection = 12;
 
-VX::Vec2i ReadVec2i(Archive& archive)
-{
-    const int x = archive.ReadInt();
-    const int y = archive.ReadInt();
-    return VX::Vec2i(x, y);
-}
-
-VX::Vec2f ReadVec2f(Archive& archive)
-{
-    const float x = archive.ReadFloat();
-    const float y = archive.ReadFloat();
-    return VX::Vec2f(x, y);
-}
-
 std::string YesNo(bool value)
 {
     return value ? "yes" : "no";
@@ -115,41 +101,6 @@ Civilian::~Civilian()
 
 // ---------------------------------------------------------------------------
 // The record
-
-void Civilian::Serialize(Archive& archive)
-{
-    Character::Serialize(archive);
-    archive << mIdleProbability << mLastDeadWatchTile << mLastDeadTime << mDeactivating << mReservedBuildingID
-            << mLastRevenueTime << mBackBuilding << mHomeSpot << mNextRespectAddTime << mTalkTarget << mTalkEnd
-            << mPreTalkDestination << mNextTalkCheck << mNextDeactivateCheck << mPaniccing << mBribeFamilyID;
-}
-
-void Civilian::DeSerialize(Archive& archive)
-{
-    Character::DeSerialize(archive);
-    mIdleProbability = archive.ReadFloat();
-    mLastDeadWatchTile = ReadVec2i(archive);
-    mLastDeadTime = archive.ReadInt();
-    mDeactivating = archive.ReadFlag();
-    mReservedBuildingID = archive.ReadInt();
-    mLastRevenueTime = archive.ReadInt();
-    mBackBuilding = archive.ReadFlag();
-    mHomeSpot = ReadVec2f(archive);
-    mNextRespectAddTime = archive.ReadInt();
-    mTalkTarget = archive.ReadInt();
-    mTalkEnd = archive.ReadInt();
-    mPreTalkDestination = ReadVec2f(archive);
-    mNextTalkCheck = archive.ReadInt();
-    mNextDeactivateCheck = archive.ReadInt();
-    mPaniccing = archive.ReadInt();
-    mBribeFamilyID = archive.ReadInt();
-    // A family index from a file names one of the eight families or none.
-    if (FamilyAt(mBribeFamilyID) == nullptr)
-        mBribeFamilyID = -1;
-    // The family sees round its bribed civilian from the first step on.
-    if (mBribeFamilyID != -1 && gMap != nullptr)
-        UpdateBribeSight(gMap->GetTilePos(mPos), GetDirectionIndex(), true);
-}
 
 // ---------------------------------------------------------------------------
 // Hits, noise, leaving and death

@@ -21,8 +21,6 @@ public:
     explicit Civilian(ECharacterType type);
     ~Civilian() override;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     int GetCharacterClass() const override { return CLASS_CIVILIAN; }
     bool TakeHit(int damage, int attacker) override;
     void HearNoise(int kind, float x, float y, int source) override;

@@ -114,38 +114,6 @@ Prospect::~Prospect()
 // ---------------------------------------------------------------------------
 // The record
 
-void Prospect::Serialize(Archive& archive)
-{
-    const unsigned int count = static_cast<unsigned int>(mFavorMissingKills.size());
-    archive << mRecruitBuildingID << mIsBeingAdRecruited << FavorCycle << mFavorFamily << mFavorTimeOut
-            << mFavorTargetsChosen << count;
-    for (int id : mFavorMissingKills)
-        archive << id;
-    archive << mFavorKillCount;
-    Civilian::Serialize(archive);
-}
-
-void Prospect::DeSerialize(Archive& archive)
-{
-    mRecruitBuildingID = archive.ReadInt();
-    mIsBeingAdRecruited = archive.ReadFlag();
-    FavorCycle = archive.ReadInt();
-    mFavorFamily = archive.ReadInt();
-    mFavorTimeOut = archive.ReadInt();
-    mFavorTargetsChosen = archive.ReadFlag();
-    mFavorMissingKills.clear();
-    const int count = archive.ReadCount(4);
-    for (int i = 0; i < count; ++i)
-        mFavorMissingKills.push_back(archive.ReadInt());
-    mFavorKillCount = archive.ReadInt();
-    Civilian::DeSerialize(archive);
-    // What a file names must be a state and a family the game knows.
-    if (FavorCycle < FS_INACTIVE || FavorCycle > FS_WAITINGFORFAVOR)
-        archive.Fail("Prospect::DeSerialize()", "favour state " + Text(FavorCycle));
-    if (FamilyAt(mFavorFamily) == nullptr)
-        mFavorFamily = -1;
-}
-
 // ---------------------------------------------------------------------------
 // The look
 

@@ -26,8 +26,6 @@ public:
     explicit Prospect(ECharacterType visualType);
     ~Prospect() override;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool TakeHit(int damage, int attacker) override;
     void HearNoise(int kind, float x, float y, int source) override;
     bool TryConvert(int strength, int converter) override;
@@ -72,6 +70,7 @@ private:
     bool InFavorBuilding() const;
     Family* FavorFamily() const;
 
+protected:
     bool mIsBeingAdRecruited;
     int FavorCycle;
     int mFavorFamily;

@@ -4,9 +4,6 @@ BloodFamily::BloodFamily(ECharacterType type) : Mafioso(type, EMafiosoType::Bloo
 
 BloodFamily::~BloodFamily() = default;
 
-void BloodFamily::Serialize(Archive&) {}
-
-void BloodFamily::DeSerialize(Archive&) {}
 
 void BloodFamily::GetDebugProperties(DebugPropertyList& list)
 {

@@ -10,7 +10,5 @@ public:
     explicit BloodFamily(ECharacterType type);
     ~BloodFamily() override;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     void GetDebugProperties(DebugPropertyList& list) override;
 };

@@ -131,12 +131,3 @@ void FamilyChild::OnDeath()
     Mafioso::OnDeath();
 }
 
-void FamilyChild::Serialize(Archive& archive)
-{
-    archive << miBirthTime;
-}
-
-void FamilyChild::DeSerialize(Archive& archive)
-{
-    miBirthTime = archive.ReadInt();
-}

@@ -14,8 +14,6 @@ public:
     explicit FamilyChild(ECharacterType type);
     ~FamilyChild() override;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     void Think() override;
     void PostUpdate() override;
     void OnDeath() override;

@@ -11,7 +11,6 @@ namespace
 {
 const int kDefaultDuration = 10000;
 const int kDefaultInterval = 10000;
-const int kNeverMotivated = -100000;
 
 } // namespace
 
@@ -46,20 +45,3 @@ void FamilyHenchman::Think()
     FamilySoldier::Think();
 }
 
-void FamilyHenchman::Serialize(Archive& archive)
-{
-    FamilySoldier::Serialize(archive);
-    archive << mReservedFlags[0] << mReservedFlags[1] << mbMotivating << miLastMotivationTime << miMotivationDuration
-            << miMinMotivationInterval;
-}
-
-void FamilyHenchman::DeSerialize(Archive& archive)
-{
-    FamilySoldier::DeSerialize(archive);
-    mReservedFlags[0] = archive.ReadFlag();
-    mReservedFlags[1] = archive.ReadFlag();
-    mbMotivating = archive.ReadFlag();
-    miLastMotivationTime = archive.ReadInt();
-    miMotivationDuration = archive.ReadInt();
-    miMinMotivationInterval = archive.ReadInt();
-}

@@ -4,8 +4,8 @@
 #include "game/units/family/FamilySoldier.h"
 
 // The family's henchman, a grown-up son of the capo or a hired one. He keeps
-// a motivation timer, read from his [Specials] and saved with him; no order
-// of the game starts a motivation, so the timer only runs out.
+// a motivation timer, read from his [Specials]; no order of the game starts
+// a motivation, so the timer only runs out.
 class FamilyHenchman : public FamilySoldier
 {
 public:
@@ -14,8 +14,6 @@ public:
     FamilyHenchman();
     ~FamilyHenchman() override;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool HandleCommand(Command& command) override;
     void Think() override;
     float GetInfluenceRadius() const override { return FamilySoldier::GetInfluenceRadius(); }
@@ -24,8 +22,17 @@ public:
     int GetLastMotivationTime() const { return miLastMotivationTime; }
     int GetMotivationDuration() const { return miMotivationDuration; }
     int GetMinMotivationInterval() const { return miMinMotivationInterval; }
+    // A loaded game's: whether a motivation runs, and the game time the last
+    // one started.
+    void SetMotivation(bool motivating, int lastTime)
+    {
+        mbMotivating = motivating;
+        miLastMotivationTime = lastTime;
+    }
+    // The last start of a henchman never motivated.
+    static constexpr int kNeverMotivated = -100000;
 
-private:
+protected:
     bool mReservedFlags[2];
     bool mbMotivating;
     int miLastMotivationTime;

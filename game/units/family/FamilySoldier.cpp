@@ -393,30 +393,6 @@ void FamilySoldier::OnDeath()
     Soldier::OnDeath();
 }
 
-void FamilySoldier::Serialize(Archive& archive)
-{
-    archive << miMateState << miPreMatePosition << mRosterNumber << mTalkToNPCBossID << mTalkToNPCBossState
-            << mReserved << mTaxCollectorID << (mHomeBuilding != nullptr ? mHomeBuilding->GetId() : -1)
-            << mTakeOverPending;
-}
-
-void FamilySoldier::DeSerialize(Archive& archive)
-{
-    miMateState = archive.ReadInt();
-    miPreMatePosition.x = archive.ReadFloat();
-    miPreMatePosition.y = archive.ReadFloat();
-    mRosterNumber = archive.ReadInt();
-    mTalkToNPCBossID = archive.ReadInt();
-    mTalkToNPCBossState = archive.ReadInt();
-    mReserved = archive.ReadInt();
-    mTaxCollectorID = archive.ReadInt();
-    const int building = archive.ReadInt();
-    mHomeBuilding = building >= 0 && building < static_cast<int>(gBuildings.size())
-                        ? gBuildings[static_cast<size_t>(building)]
-                        : nullptr;
-    mTakeOverPending = archive.ReadFlag();
-}
-
 void FamilySoldier::GetDebugProperties(DebugPropertyList& list)
 {
     Soldier::GetDebugProperties(list);

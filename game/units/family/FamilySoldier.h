@@ -46,8 +46,6 @@ public:
     explicit FamilySoldier(ECharacterType type);
     ~FamilySoldier() override;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool HandleCommand(Command& command) override;
     void Think() override;
     void GetDebugProperties(DebugPropertyList& list) override;

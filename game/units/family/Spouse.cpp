@@ -379,18 +379,3 @@ void Spouse::OnDeath()
     Mafioso::OnDeath();
 }
 
-void Spouse::Serialize(Archive& archive)
-{
-    archive << miMateState << miMateStartTime << miPreMatePosition << mWaitingForChildren << mWalkTarget;
-}
-
-void Spouse::DeSerialize(Archive& archive)
-{
-    miMateState = archive.ReadInt();
-    miMateStartTime = archive.ReadInt();
-    miPreMatePosition.x = archive.ReadFloat();
-    miPreMatePosition.y = archive.ReadFloat();
-    mWaitingForChildren = archive.ReadFlag();
-    mWalkTarget.x = archive.ReadFloat();
-    mWalkTarget.y = archive.ReadFloat();
-}

@@ -20,8 +20,6 @@ public:
     explicit Spouse(int visualType = -1);
     ~Spouse() override;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool TakeHit(int damage, int attacker) override;
     void Think() override;
     void OnDeath() override;
@@ -63,6 +61,7 @@ private:
     void ComeBack();
     bool StandsInChurch() const;
 
+protected:
     int miMateState;
     int miMateStartTime;
     VX::Vec2f miPreMatePosition;

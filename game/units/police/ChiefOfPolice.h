@@ -49,8 +49,6 @@ public:
     ChiefOfPolice();
     ~ChiefOfPolice() override;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool HandleCommand(Command& command) override;
     bool TakeHit(int damage, int attacker) override;
     void HearNoise(int kind, float x, float y, int source) override;

@@ -40,29 +40,6 @@ Mafioso* AsUnit(Character* character)
                : nullptr;
 }
 
-VX::Vec2f ReadVec2f(Archive& archive)
-{
-    const float x = archive.ReadFloat();
-    const float y = archive.ReadFloat();
-    return VX::Vec2f(x, y);
-}
-
-template <class Container>
-void WriteList(Archive& archive, const Container& list)
-{
-    archive << static_cast<unsigned int>(list.size());
-    for (int value : list)
-        archive << value;
-}
-
-template <class Container>
-void ReadList(Archive& archive, Container& list)
-{
-    list.clear();
-    const int count = archive.ReadCount(4);
-    for (int i = 0; i < count; ++i)
-        list.push_back(archive.ReadInt());
-}
 } // namespace
 
 bool ChiefOfPolice::HandleCommand(Command& command)
@@ -293,52 +270,6 @@ void ChiefOfPolice::RemoveBodyguard(int bodyguard)
         cop->SetFollowCopID(-1);
         cop->SetBodyguard(false);
     }
-}
-
-void ChiefOfPolice::Serialize(Archive& archive)
-{
-    Official::Serialize(archive);
-    archive << mRaidPrice << mNextRaidTime << mNextBodyguardStep << mDeadline << mNextEnemyWatchStep;
-    WriteList(archive, mBodyguardIDs);
-    WriteList(archive, mVisitedBuildings);
-    archive << mHomePos << mSavedMark << mSavedCount << mLastMinimapPing << mTalking << mPoliceStationID
-            << mWalkTarget << mAlarmed << static_cast<int>(mCopWorkState)
-            << (mRaidBuilding != nullptr ? mRaidBuilding->GetId() : -1);
-    archive << static_cast<int>(mRaidCops.size());
-    for (int id : mRaidCops)
-        archive << id;
-    WriteList(archive, mRaidTargets);
-    archive << (FamilyOppressed != nullptr ? FamilyOppressed->mIndex : -1)
-            << (BuildingOppressed != nullptr ? BuildingOppressed->GetId() : -1);
-}
-
-void ChiefOfPolice::DeSerialize(Archive& archive)
-{
-    Official::DeSerialize(archive);
-    mRaidPrice = archive.ReadInt();
-    mNextRaidTime = archive.ReadInt();
-    mNextBodyguardStep = archive.ReadInt();
-    mDeadline = archive.ReadInt();
-    mNextEnemyWatchStep = archive.ReadInt();
-    ReadList(archive, mBodyguardIDs);
-    ReadList(archive, mVisitedBuildings);
-    mHomePos = ReadVec2f(archive);
-    mSavedMark = archive.ReadInt();
-    mSavedCount = archive.ReadInt();
-    mLastMinimapPing = archive.ReadInt();
-    mTalking = archive.ReadFlag();
-    mPoliceStationID = archive.ReadInt();
-    mWalkTarget = ReadVec2f(archive);
-    mAlarmed = archive.ReadFlag();
-    const int state = archive.ReadInt();
-    mCopWorkState = state >= AT_STATION && state <= RETURNING ? static_cast<ECopWorkState>(state) : AT_STATION;
-    mRaidBuilding = BuildingOfId(archive.ReadInt());
-    // The raid count is written signed; it is bounded like any other count.
-    ReadList(archive, mRaidCops);
-    ReadList(archive, mRaidTargets);
-    const int family = archive.ReadInt();
-    FamilyOppressed = family >= 0 && family < Family::kNumFamilies ? &gFamilies[family] : nullptr;
-    BuildingOppressed = BuildingOfId(archive.ReadInt());
 }
 
 void ChiefOfPolice::GetDebugProperties(DebugPropertyList& list)

@@ -72,12 +72,6 @@ std::string Point(const VX::Vec2f& p)
     return std::to_string(p.x) + ", " + std::to_string(p.y);
 }
 
-VX::Vec2f ReadVec2f(Archive& archive)
-{
-    const float x = archive.ReadFloat();
-    const float y = archive.ReadFloat();
-    return VX::Vec2f(x, y);
-}
 } // namespace
 
 StreetCop::StreetCop()
@@ -631,46 +625,6 @@ void StreetCop::OnDeath()
     if (station != nullptr)
         station->OnOfficerLost(mID);
     Character::OnDeath();
-}
-
-void StreetCop::Serialize(Archive& archive)
-{
-    Character::Serialize(archive);
-    archive << mNextEnemyWatchStep << mWanderThreshold << mSavedFlag << mPoliceStationID << mHomePos
-            << mNextJobCycleStep << mBetweenJobs << mJobCycle << mChaseCharacterID << mTargetLastSeenPos
-            << mSavedValueA << mFollowCopID << mHurry << mFarMove << mFollowTarget << mBaseWalkSpeed << mBaseRunSpeed
-            << mFollowSpeedFactor << mRunHome << mTargetLastSeenStep << mBodyguard << mSavedValueB
-            << static_cast<int>(mWorkState);
-}
-
-void StreetCop::DeSerialize(Archive& archive)
-{
-    Character::DeSerialize(archive);
-    mNextEnemyWatchStep = archive.ReadInt();
-    mWanderThreshold = archive.ReadFloat();
-    mSavedFlag = archive.ReadFlag();
-    mPoliceStationID = archive.ReadInt();
-    mHomePos = ReadVec2f(archive);
-    mNextJobCycleStep = archive.ReadInt();
-    mBetweenJobs = archive.ReadFlag();
-    mJobCycle = archive.ReadFlag();
-    mChaseCharacterID = archive.ReadInt();
-    mTargetLastSeenPos = ReadVec2f(archive);
-    mSavedValueA = archive.ReadInt();
-    mFollowCopID = archive.ReadInt();
-    mHurry = archive.ReadFlag();
-    mFarMove = archive.ReadFlag();
-    mFollowTarget = ReadVec2f(archive);
-    mBaseWalkSpeed = archive.ReadInt();
-    mBaseRunSpeed = archive.ReadInt();
-    mFollowSpeedFactor = archive.ReadFloat();
-    mRunHome = archive.ReadFlag();
-    mTargetLastSeenStep = archive.ReadInt();
-    mBodyguard = archive.ReadFlag();
-    mSavedValueB = archive.ReadInt();
-    const int state = archive.ReadInt();
-    // A state outside the table from a damaged record leaves the cop at home.
-    mWorkState = state >= PATROLLING && state <= FOLLOWING ? static_cast<EStreetCopWorkState>(state) : AT_STATION;
 }
 
 void StreetCop::GetDebugProperties(DebugPropertyList& list)

@@ -30,8 +30,6 @@ public:
     StreetCop();
     ~StreetCop() override;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool TakeHit(int damage, int attacker) override;
     void HearNoise(int kind, float x, float y, int source) override;
     bool TryConvert(int strength, int converter) override;

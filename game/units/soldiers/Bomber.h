@@ -33,8 +33,6 @@ public:
 
     Bomber();
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool HandleCommand(Command& command) override;
     void Think() override;
     int GetCurrentWeapon(Character* target) override;

@@ -254,26 +254,3 @@ void Gunman::Guard(Mafioso* guarded)
         still->RemoveBodyguard(this);
 }
 
-void Gunman::Serialize(Archive& archive)
-{
-    Soldier::Serialize(archive);
-    archive << mProtectedCharacterID << mCatchingUp << mLastGuardTarget << mLastGuardTargetFar << mBaseWalkSpeed
-            << mBaseRunSpeed << mSpeedFactor;
-}
-
-void Gunman::DeSerialize(Archive& archive)
-{
-    Soldier::DeSerialize(archive);
-    const int guarded = archive.ReadInt();
-    if (guarded != -1 && FromID(guarded) == nullptr)
-        archive.Fail("Gunman::DeSerialize", "no character with id " + std::to_string(guarded));
-    // The ring of the guarded unit is its own record's.
-    SetProtectedCharacterID(guarded);
-    mCatchingUp = archive.ReadFlag();
-    mLastGuardTarget.x = archive.ReadFloat();
-    mLastGuardTarget.y = archive.ReadFloat();
-    mLastGuardTargetFar = archive.ReadFlag();
-    mBaseWalkSpeed = archive.ReadInt();
-    mBaseRunSpeed = archive.ReadInt();
-    mSpeedFactor = archive.ReadFloat();
-}

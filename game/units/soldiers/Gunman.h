@@ -24,8 +24,6 @@ public:
 
     // The guarded unit's id, the catch-up flag, the last guard target and
     // whether it was given from afar, the two base speeds and the factor.
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool HandleCommand(Command& command) override;
     void Think() override;
     bool IsUnoccupied() const override;

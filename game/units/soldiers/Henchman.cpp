@@ -9,14 +9,3 @@ Henchman::Henchman() : Soldier(HENCHMAN), mHenchmanFlag(false)
     InitType();
 }
 
-void Henchman::Serialize(Archive& archive)
-{
-    Soldier::Serialize(archive);
-    archive << mHenchmanFlag;
-}
-
-void Henchman::DeSerialize(Archive& archive)
-{
-    Soldier::DeSerialize(archive);
-    mHenchmanFlag = archive.ReadFlag();
-}

@@ -9,8 +9,6 @@ class Henchman : public Soldier
 public:
     Henchman();
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
 
     bool GetHenchmanFlag() const { return mHenchmanFlag; }
 

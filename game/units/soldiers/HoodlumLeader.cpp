@@ -13,18 +13,6 @@ HoodlumLeader::HoodlumLeader() : Hoodlum(-1), mLeaderValueA(0), mLeaderValueB(-1
 
 HoodlumLeader::~HoodlumLeader() = default;
 
-void HoodlumLeader::Serialize(Archive& archive)
-{
-    archive << mLeaderValueA << mLeaderValueB << mLeaderBusy;
-}
-
-void HoodlumLeader::DeSerialize(Archive& archive)
-{
-    mLeaderValueA = archive.ReadInt();
-    mLeaderValueB = archive.ReadInt();
-    mLeaderBusy = archive.ReadFlag();
-}
-
 bool HoodlumLeader::IsIdle() const
 {
     return !mLeaderBusy && Hoodlum::IsIdle();

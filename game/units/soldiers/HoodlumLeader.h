@@ -10,8 +10,6 @@ public:
     HoodlumLeader();
     ~HoodlumLeader() override;
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool IsIdle() const override;
 
     bool IsBusy() const { return mLeaderBusy; }

@@ -396,26 +396,3 @@ void Thief::GetDebugProperties(DebugPropertyList& list)
     list.emplace_back("}", "Thief");
 }
 
-void Thief::Serialize(Archive& archive)
-{
-    Soldier::Serialize(archive);
-    archive << mBlowupDoorState << mBlowupDoorBuilding << mBlowupDoorPos << mBlowupDoorStart << mStealFromSafeState
-            << mStealFromSafeStart << mStealFromSafeBuilding << mStealVehicleState << mStealVehicleUnlockTime
-            << mStealVehicleID;
-}
-
-void Thief::DeSerialize(Archive& archive)
-{
-    Soldier::DeSerialize(archive);
-    mBlowupDoorState = archive.ReadInt();
-    mBlowupDoorBuilding = archive.ReadInt();
-    mBlowupDoorPos.x = archive.ReadFloat();
-    mBlowupDoorPos.y = archive.ReadFloat();
-    mBlowupDoorStart = archive.ReadInt();
-    mStealFromSafeState = archive.ReadInt();
-    mStealFromSafeStart = archive.ReadInt();
-    mStealFromSafeBuilding = archive.ReadInt();
-    mStealVehicleState = archive.ReadInt();
-    mStealVehicleUnlockTime = archive.ReadInt();
-    mStealVehicleID = archive.ReadInt();
-}

@@ -32,8 +32,6 @@ public:
 
     Thief();
 
-    void Serialize(Archive& archive) override;
-    void DeSerialize(Archive& archive) override;
     bool HandleCommand(Command& command) override;
     void Think() override;
     int GetCurrentWeapon(Character* target) override;

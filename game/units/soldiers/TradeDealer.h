@@ -38,35 +38,6 @@ public:
 
     ~TradeDealer() override { TakeBackBoosts(); }
 
-    void Serialize(Archive& archive) override
-    {
-        Base::Serialize(archive);
-        archive << static_cast<unsigned int>(mBoosts.size());
-        for (const std::pair<int, float>& boost : mBoosts)
-            archive << boost.first << boost.second;
-        archive << mNextBoostTime << mBribeTarget << mBribeCost << mBoostRange << mInOfficeBoost << mInShopBoost;
-    }
-
-    void DeSerialize(Archive& archive) override
-    {
-        Base::DeSerialize(archive);
-        // The buildings keep their own stored factors: nothing is added again.
-        const int count = archive.ReadCount(8);
-        mBoosts.clear();
-        for (int i = 0; i < count; ++i)
-        {
-            const int building = archive.ReadInt();
-            const float amount = archive.ReadFloat();
-            mBoosts.emplace_back(building, amount);
-        }
-        mNextBoostTime = archive.ReadInt();
-        mBribeTarget = archive.ReadInt();
-        mBribeCost = archive.ReadInt();
-        mBoostRange = archive.ReadFloat();
-        mInOfficeBoost = archive.ReadFloat();
-        mInShopBoost = archive.ReadFloat();
-    }
-
     bool HandleCommand(Command& command) override
     {
         DataPacker& payload = command.mPayload;

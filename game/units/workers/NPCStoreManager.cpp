@@ -312,7 +312,9 @@ void NPCStoreManager::AnswerExtortion(Character* boss, int sharePercent)
 {
     mTalking = false;
     Building* building = StandingIn();
-    if (building == nullptr || boss == nullptr)
+    // A man shot dead answers nothing: his business has no manager any more,
+    // and protection he agreed to would lapse at once.
+    if (building == nullptr || boss == nullptr || GetHitPoints() < 1)
         return;
     const int bossId = boss->GetID();
     if (sharePercent == 0)
@@ -348,7 +350,7 @@ void NPCStoreManager::AnswerPurchase(Character* boss)
 {
     mTalking = false;
     Building* building = StandingIn();
-    if (building == nullptr || building->GetOwner() != nullptr || boss == nullptr)
+    if (building == nullptr || building->GetOwner() != nullptr || boss == nullptr || GetHitPoints() < 1)
         return;
     const int bossId = boss->GetID();
     Business* business = building->GetBusiness();

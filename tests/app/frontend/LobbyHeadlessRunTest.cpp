@@ -560,10 +560,10 @@ TEST_F(LobbyHeadlessRun, ASlotOfANewerVersionIsRefusedOnScreenNamingBothVersions
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell->mDriver->GetFailure().empty()) << shell->mDriver->GetFailure() << "\nafter:\n"
                                                        << StepsOf(*shell->mDriver);
-    EXPECT_EQ("This savegame is of version 1.2; this game reads savegames of version 1.1.", refusalText);
+    EXPECT_EQ("This savegame is of version 1.4; this game reads savegames of version 1.3.", refusalText);
     EXPECT_FALSE(startedAtRefusal);
     const std::string log = TestSupport::ReadFile("console.log");
-    EXPECT_NE(std::string::npos, log.find("it is a savegame of version 1.2, this game reads version 1.1")) << log;
+    EXPECT_NE(std::string::npos, log.find("it is a savegame of version 1.4, this game reads version 1.3")) << log;
     EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
 }
 

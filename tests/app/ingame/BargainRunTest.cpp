@@ -263,6 +263,10 @@ struct Cast
     double bargainLineSeenAt = -1.0;
     double bargainLineGoneAt = -1.0;
     std::string helpLineOverHud = "(not read)";
+    // What the layout check found on the HUD with the bargain dialog open,
+    // and whether it looked.
+    std::vector<TestSupport::LayoutFault> dialogFaults;
+    bool dialogChecked = false;
 };
 
 // What ends the run at once once the game has started: the game over for
@@ -760,6 +764,13 @@ void Extort(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
                                          gNPCDialog.GetAlreadyExtorted()->IsVisible() ||
                                          gNPCDialog.GetExtortNotPossible()->IsVisible();
     });
+    driver.WaitFor("two frames of the dialog", [frames = 0]() mutable { return ++frames > 2; });
+    driver.Do("check the HUD with the bargain dialog", [&cast]() {
+        int width = 0, height = 0;
+        VX::WidgetDraw::GetScreenSize(&width, &height);
+        cast.dialogFaults = HudFaults("hud_" + std::to_string(width) + "x" + std::to_string(height) + "_bargain.tga");
+        cast.dialogChecked = true;
+    });
     ClickWidget(driver, "extort", []() { return gNPCDialog.GetExtort(); });
     driver.WaitFor("the family extorts the pawn shop", [&cast]() {
         return !gNPCDialog.IsOpen() && cast.pawnShop.building->GetExtortioner() == LocalFamilyRecord();
@@ -845,7 +856,8 @@ void Shopping(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
 // skirmish, the extortion and, unless only the bargain is played, the
 // shopping.
 // From the shop's floor the pointer goes onto the boss's picture at the top
-// left: the help line no longer names the shop behind the panel. The
+// left: the help line names the man in the picture, no longer the shop
+// behind the panel. The
 // bargain's line then leaves the list in its own time.
 void OverTheHudAndTheLineRead(MenuDriver& driver, Cast& cast)
 {
@@ -1142,8 +1154,9 @@ class BargainScreenRunTest : public BargainRunTest, public ::testing::WithParamI
 };
 } // namespace
 
-// At each window size a player may choose, the bargain's outcome is drawn on
-// the message list and the help line over the shop names it and its holder.
+// At each window size a player may choose, the bargain dialog holds its texts
+// clear of the HUD's panels, the bargain's outcome is drawn on the message list
+// and the help line over the shop names it and its holder.
 TEST_P(BargainScreenRunTest, TheBargainsLineAndTheShopsHelpLineShowAtTheWindowsSize)
 {
     const WindowSize size = GetParam();
@@ -1165,19 +1178,27 @@ TEST_P(BargainScreenRunTest, TheBargainsLineAndTheShopsHelpLineShowAtTheWindowsS
                                                       << StepsOf(*shell.mDriver) << "seen: " << cast.seen;
     EXPECT_EQ(shownWidth, size.width);
     EXPECT_EQ(shownHeight, size.height);
+    // The bargain dialog over the HUD holds its texts and keeps clear of the
+    // HUD's panels.
+    ASSERT_TRUE(cast.dialogChecked);
+    EXPECT_TRUE(cast.dialogFaults.empty()) << "with the bargain dialog open:\n"
+                                           << TestSupport::DescribeFaults(cast.dialogFaults);
     EXPECT_NE(cast.helpLineBefore.find("Pawn Shop - free to take"), std::string::npos) << cast.helpLineBefore;
     EXPECT_NE(cast.helpLineAfter.find("Pawn Shop - pays you protection"), std::string::npos) << cast.helpLineAfter;
     EXPECT_EQ(cast.bargainLine, "Pawn Shop pays you protection now!");
     EXPECT_GT(cast.bargainLinePixels, 20);
-    // Over the HUD the line names nothing of the city behind it.
-    EXPECT_EQ(cast.helpLineOverHud, "");
+    // Over the HUD the line names nothing of the city behind it: over the
+    // boss's picture it names the man.
+    EXPECT_EQ(cast.helpLineOverHud.find("Pawn Shop"), std::string::npos) << cast.helpLineOverHud;
+    EXPECT_NE(cast.helpLineOverHud.find("Boss of your family"), std::string::npos) << cast.helpLineOverHud;
     // The line stayed long enough to be read.
     EXPECT_GE(cast.bargainLineGoneAt - cast.bargainLineSeenAt, 3.5)
         << cast.bargainLineSeenAt << " to " << cast.bargainLineGoneAt;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, BargainScreenRunTest,
-                         ::testing::Values(WindowSize{1024, 768}, WindowSize{800, 600}),
+                         ::testing::Values(WindowSize{1024, 768}, WindowSize{800, 600}, WindowSize{1280, 720},
+                                           WindowSize{1280, 1024}),
                          [](const ::testing::TestParamInfo<WindowSize>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

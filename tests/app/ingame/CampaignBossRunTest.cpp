@@ -10,6 +10,7 @@
 // capo; a right click on him brings his first job at once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,14 +21,21 @@
 #include "engine/render/RtsCamera.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterProperties.h"
 #include "game/core/LocaleTable.h"
 #include "game/families/Family.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/logic/PathGrid.h"
 #include "game/players/InterfaceSelection.h"
+#include "game/players/ContextActionTable.h"
 #include "game/players/LocalPlayer.h"
 #include "game/players/WorldInputTarget.h"
 #include "game/sim/GameTime.h"
 #include "game/sim/TypeNames.h"
+#include "game/sim/CharacterMessageSender.h"
 #include "game/sim/World.h"
+#include "game/core/Player.h"
 #include "game/units/family/FamilySoldier.h"
 #include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
@@ -146,7 +154,20 @@ struct Seen
     float capoToBoss = 0.0f;
     int talkClicks = 0;
     bool jobOffered = false;
+    // What the help line says with the pointer on the capo's picture.
+    std::string capoPictureLine;
+    std::string bossPictureLine;
+    // The street where the capo was sent before he was told to talk.
+    VX::Vec2f street;
+    bool outOfReachOffered = false;
+    float capoToBossAtTheTalk = -1.0f;
+    bool capoInTheBossRoom = false;
     std::string searchNote;
+    // A stranger in the boss's house under the pointer: his kind's name and
+    // what the help line said while the game view picked him.
+    int strangerId = -1;
+    std::string strangerName;
+    std::string strangerLine;
 };
 
 bool Overlap(VX::Widget* a, VX::Widget* b)
@@ -185,12 +206,28 @@ void LookAtTheFaceLines(Seen& seen)
     }
     if (gCharacterInfoPanel != nullptr)
         panels.push_back(gCharacterInfoPanel->GetRoot());
+    // The lines read as one paragraph: each starts where the first does,
+    // away from the screen's left edge.
+    int blockLeft = -1;
     for (int k = 0; k < TelephonePortrait::kLines; ++k)
     {
         Label* line = gTelephonePortrait.GetLine(k);
         if (line == nullptr || line->GetText().find_first_not_of(' ') == std::string::npos)
             continue;
         const std::string which = "face line " + std::to_string(k) + " '" + line->GetText() + "'";
+        if (MenuDriver::IsShown(line))
+        {
+            int lineX = 0, lineY = 0;
+            ScreenPlaceOf(line, &lineX, &lineY);
+            if (blockLeft < 0)
+                blockLeft = lineX;
+            if (lineX != blockLeft)
+                seen.faceLineFaults.push_back(which + " starts at x " + std::to_string(lineX) +
+                                              ", not where the line above it does (" + std::to_string(blockLeft) +
+                                              ")" + at);
+            if (lineX < TelephonePortrait::kEdgeMargin)
+                seen.faceLineFaults.push_back(which + " starts at the screen's left edge" + at);
+        }
         if (!MenuDriver::IsShown(line))
         {
             seen.faceLineFaults.push_back(which + " is not shown" + at);
@@ -262,7 +299,64 @@ void TalkUntil(MenuDriver& driver, const std::string& what, const std::string& w
     });
 }
 
-void FindTheBoss(MenuDriver& driver, Seen& seen, PointerSearch& search)
+// The building a point lies in, null on the street.
+const Building* BuildingAtPoint(const VX::Vec2f& p)
+{
+    const MapElement* element = gMap != nullptr ? gMap->GetElement(p) : nullptr;
+    return element != nullptr ? element->mBuilding : nullptr;
+}
+
+// The walkable street nearest the boss: just outside his room's wall.
+bool StreetBesideTheBoss(VX::Vec2f* street)
+{
+    const Character* boss = Character::FromID(BossId());
+    if (boss == nullptr)
+        return false;
+    const VX::Vec2f at = boss->GetPos();
+    for (float r = 2.0f; r <= 30.0f; r += 0.5f)
+        for (int k = 0; k < 32; ++k)
+        {
+            const float a = 6.2831853f * static_cast<float>(k) / 32.0f;
+            const VX::Vec2f p(at.x + r * std::cos(a), at.y + r * std::sin(a));
+            if (BuildingAtPoint(p) == nullptr && gPathGrid.IsCellWalkable(WorldToPathCell(p)))
+            {
+                *street = p;
+                return true;
+            }
+        }
+    return false;
+}
+
+// Somebody alive in the boss's house who is not of the family (a man come
+// to be hired, a girl, a citizen), the same one for as long as he stays.
+int StrangerInTheBossHouse(Seen& seen)
+{
+    const Character* boss = Character::FromID(BossId());
+    const Building* house = boss != nullptr ? BuildingAtPoint(boss->GetPos()) : nullptr;
+    if (house == nullptr)
+        return -1;
+    const auto fits = [house](const Character* c) {
+        if (c == nullptr || c->GetHitPoints() <= 0 || BuildingAtPoint(c->GetPos()) != house)
+            return false;
+        const bool ours = c->GetCharacterClass() == Character::CLASS_MAFIOSO && c->GetFamilyIndex() == OwnFamily();
+        const CharacterProperties* kind = GetCharacterProperties(c->GetVisualType());
+        return !ours && kind != nullptr && !kind->mUIName.empty();
+    };
+    if (fits(Character::FromID(seen.strangerId)))
+        return seen.strangerId;
+    seen.strangerId = -1;
+    for (const Character* c : gCharacterTable)
+    {
+        if (fits(c))
+        {
+            seen.strangerId = c->GetID();
+            break;
+        }
+    }
+    return seen.strangerId;
+}
+
+void FindTheBoss(MenuDriver& driver, Seen& seen, PointerSearch& search, bool fromTheStreet = false)
 {
     driver.SetPointer(TestSupport::WindowPointer());
     driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
@@ -357,6 +451,83 @@ void FindTheBoss(MenuDriver& driver, Seen& seen, PointerSearch& search)
     // The mouse over the boss; where he cannot be pointed at by the side of
     // the view (behind his desk), the player scrolls him to its middle.
     const SearchPattern still = CloseRound();
+    if (fromTheStreet)
+    {
+        // The capo stands in the street beside the boss's wall, as a
+        // player's capo does who walked out and back; the boss is out of
+        // his reach, and one right click must bring the capo in by the
+        // door and start the talk.
+        driver.WaitFor("the street beside the boss", [&seen]() { return StreetBesideTheBoss(&seen.street); });
+        driver.Do("send the capo into the street", [&seen]() {
+            g_pWorld->GetPlayer(OwnFamily())->GetCharacterSender().SendMoveTo(CapoId(), seen.street, 1);
+        });
+        driver.WaitFor("the capo in the street", [&seen]() {
+            const Character* capo = Character::FromID(CapoId());
+            return capo != nullptr && !capo->IsMoving() && BuildingAtPoint(capo->GetPos()) == nullptr &&
+                   capo->GetPos().Dist(seen.street) < 2.0f;
+        });
+        const std::function<bool()> outOfReach = []() {
+            return gWorldInputTarget.mHoveredCharacterId == BossId() &&
+                   gWorldInputTarget.mCursorAction == ContextActionTable::OUT_OF_RANGE_TO_TALK;
+        };
+        HoverNear(driver, "the boss out of reach", search, still, ChestOf(BossId), outOfReach,
+                  NotePick(search, seen.searchNote));
+        driver.Do("note the offer", [&seen]() { seen.outOfReachOffered = true; });
+        ClickWhereSearched(driver, "right click on the boss out of reach", search, 1);
+        driver.Do("count the click", [&seen]() { seen.talkClicks = 1; });
+        // No second click: the walk ends in the talk.
+        driver.WaitFor("the boss's first job", [&seen]() {
+            const Character* capo = Character::FromID(CapoId());
+            const Character* boss = Character::FromID(BossId());
+            if (capo == nullptr || boss == nullptr)
+                return false;
+            seen.searchNote = "capo at " + std::to_string(capo->GetPos().x) + "," + std::to_string(capo->GetPos().y) +
+                              " boss at " + std::to_string(boss->GetPos().x) + "," + std::to_string(boss->GetPos().y);
+            if (!DialogSays(BossText("SHOPS_1")))
+                return false;
+            seen.capoToBossAtTheTalk = capo->GetPos().Dist(boss->GetPos());
+            seen.capoInTheBossRoom = BuildingAtPoint(capo->GetPos()) == BuildingAtPoint(boss->GetPos());
+            seen.jobOffered = true;
+            return true;
+        });
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+        return;
+    }
+    // A stranger in the boss's house under the pointer: the help line names
+    // him, not the house behind him.
+    driver.WaitFor("a stranger in the boss's house", [&seen]() { return StrangerInTheBossHouse(seen) >= 0; });
+    const std::function<int()> stranger = [&seen]() { return StrangerInTheBossHouse(seen); };
+    const std::function<bool()> strangerPicked = [&seen, stranger]() {
+        if (!PicksCharacter(stranger)() || HelpBar::GetText().empty())
+            return false;
+        const Character* man = Character::FromID(seen.strangerId);
+        seen.strangerName =
+            LocaleTable::Get().GetText(GetCharacterProperties(man->GetVisualType())->mUIName, 5);
+        seen.strangerLine = HelpBar::GetText();
+        return true;
+    };
+    HoverNear(driver, "a stranger in the boss's house", search, still, ChestOf(stranger), strangerPicked,
+              NotePick(search, seen.searchNote));
+    // The pointer resting on the capo's picture: the help line says who he is.
+    driver.Hover("the capo's picture", []() -> VX::Widget* {
+        return gHudLeaderBar != nullptr ? gHudLeaderBar->GetPanel(0).mPortrait : nullptr;
+    });
+    driver.WaitFor("the help line over the capo's picture", [&seen]() {
+        seen.capoPictureLine = HelpBar::GetText();
+        return !seen.capoPictureLine.empty();
+    });
+    // The boss's own picture beside the capo's names him, and what he is.
+    driver.Hover("the boss's picture", []() -> VX::Widget* {
+        for (int k = 1; gHudLeaderBar != nullptr && k <= LeaderBar::kCapoSottoPanels; ++k)
+            if (gHudLeaderBar->GetPanel(k).mPanel->IsVisible() &&
+                gHudLeaderBar->GetPanel(k).mPortrait->mState.mCharacterId == BossId())
+                return gHudLeaderBar->GetPanel(k).mPortrait;
+        return nullptr;
+    });
+    driver.WaitFor("the help line over the boss's picture", [&seen]() {
+        seen.bossPictureLine = HelpBar::GetText();
+        return !seen.bossPictureLine.empty() && seen.bossPictureLine != seen.capoPictureLine;
+    });
     const std::function<bool()> talkOffered = []() {
         return gWorldInputTarget.mHoveredCharacterId == BossId() &&
                gWorldInputTarget.mCursorAction == FamilySoldier::kCursorTalk;
@@ -412,6 +583,10 @@ TEST_F(CampaignBossRunTest, ThePlayerFindsTheBossByWhatTheScreenSaysAndTalksToHi
     DrivenShell shell([&seen, &search](MenuDriver& driver) { FindTheBoss(driver, seen, search); }, 240.0);
     const int code = Run("RendererOGL.so", shell);
     EXPECT_EQ(0, code);
+    // What the face's lines showed, looked at before the first job was asked
+    // for, counts whatever came later.
+    for (const std::string& fault : seen.faceLineFaults)
+        ADD_FAILURE() << fault;
     ASSERT_NE(nullptr, shell.mDriver) << "the menus never came";
     ASSERT_TRUE(shell.mDriver->GetFailure().empty())
         << shell.mDriver->GetFailure() << "\nafter:\n" << StepsOf(*shell.mDriver) << "\nsearch: " << seen.searchNote
@@ -429,13 +604,17 @@ TEST_F(CampaignBossRunTest, ThePlayerFindsTheBossByWhatTheScreenSaysAndTalksToHi
     EXPECT_EQ(seen.bossHint, seen.firstHint);
     // The lines over the face read whole and clear at both sizes.
     EXPECT_EQ(seen.faceLooks, 4);
-    for (const std::string& fault : seen.faceLineFaults)
-        ADD_FAILURE() << fault;
     EXPECT_EQ(seen.bossObjective, seen.objective);
     EXPECT_TRUE(seen.bossOnScreenAfterH) << "H did not bring the boss into view";
     EXPECT_TRUE(seen.capoSelected);
     ASSERT_FALSE(seen.talk.empty());
     EXPECT_NE(std::string::npos, seen.helpLine.find(seen.talk)) << seen.helpLine;
+    // No click that would select the boss under the pointer is promised.
+    EXPECT_EQ(std::string::npos, seen.helpLine.find("Left-click selects")) << seen.helpLine;
+    // A stranger in the house is named, before the house behind him.
+    ASSERT_FALSE(seen.strangerName.empty());
+    EXPECT_NE(std::string::npos, seen.strangerLine.find(seen.strangerName)) << seen.strangerLine;
+    EXPECT_EQ(std::string::npos, seen.strangerLine.find("Safehouse")) << seen.strangerLine;
     // Far enough from the capo to be seen and pointed at on his own, near
     // enough to talk to without a walk.
     EXPECT_GT(seen.capoToBoss, 1.2f);
@@ -444,5 +623,38 @@ TEST_F(CampaignBossRunTest, ThePlayerFindsTheBossByWhatTheScreenSaysAndTalksToHi
     // expects.
     EXPECT_EQ(1, seen.talkClicks);
     EXPECT_TRUE(seen.jobOffered);
+    // The big picture is the capo's, and says so: the family's boss is the
+    // man at the desk.
+    EXPECT_NE(std::string::npos, seen.capoPictureLine.find(" - Capo of your family")) << seen.capoPictureLine;
+    // The man at the desk, on his picture and under the pointer in the
+    // city, goes by his name, as the boss the player talks to.
+    const std::string name = LocaleTable::Get().GetText("Lorvanzo", 8);
+    for (const std::string& line : {seen.bossPictureLine, seen.helpLine})
+    {
+        EXPECT_NE(std::string::npos, line.find(name + " - Boss of your family")) << line;
+        EXPECT_EQ(std::string::npos, line.find("Lieutenant")) << line;
+        EXPECT_EQ(std::string::npos, line.find("One of your family")) << line;
+    }
+    EXPECT_NE(std::string::npos, seen.helpLine.find("right-click him to talk")) << seen.helpLine;
+}
+
+TEST_F(CampaignBossRunTest, FromTheStreetBesideHisWallOneRightClickWalksTheCapoInAndHeTalks)
+{
+    Seen seen;
+    PointerSearch search;
+    DrivenShell shell([&seen, &search](MenuDriver& driver) { FindTheBoss(driver, seen, search, true); }, 300.0);
+    const int code = Run("RendererOGL.so", shell);
+    EXPECT_EQ(0, code);
+    ASSERT_NE(nullptr, shell.mDriver) << "the menus never came";
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty())
+        << shell.mDriver->GetFailure() << "\nafter:\n" << StepsOf(*shell.mDriver) << "\nsearch: " << seen.searchNote
+        << "\n" << TestSupport::ReadFile("console.log");
+    EXPECT_TRUE(seen.outOfReachOffered);
+    EXPECT_EQ(1, seen.talkClicks);
+    EXPECT_TRUE(seen.jobOffered);
+    // He talked from inside the boss's room, near him.
+    EXPECT_TRUE(seen.capoInTheBossRoom);
+    EXPECT_GE(seen.capoToBossAtTheTalk, 0.0f);
+    EXPECT_LT(seen.capoToBossAtTheTalk, 4.0f);
 }
 } // namespace

@@ -65,6 +65,9 @@ using TestSupport::MenuDriver;
 // Thirty minutes of game time, in steps of the game's clock past the
 // pre-simulation.
 const int kStepsAllowed = 30 * 60 * 1000 / 64;
+// Five minutes of game time with no bargain, purchase, newly marked shop or
+// word from the boss: the player is stuck, and the run says where.
+const int kStepsWithoutHeadway = 5 * 60 * 1000 / 64;
 
 const char* const kRecording = "campaign.rec";
 
@@ -101,6 +104,9 @@ struct Played
     std::vector<std::string> shops;
     int bargains = 0;
     int purchases = 0;
+    // The last step at which one of those four changed.
+    int headwayStep = -1;
+    size_t headwaySeen = 0;
     // The lines over the boss's face in the corner each time the capo
     // stood before a marked shop's manager.
     std::vector<std::string> faceAtShops;
@@ -234,6 +240,13 @@ public:
         }
         if (mPlayed.startStep < 0)
             mPlayed.startStep = step;
+        const size_t headway = mPlayed.bossWords.size() + mPlayed.shops.size() +
+                               static_cast<size_t>(mPlayed.bargains + mPlayed.purchases);
+        if (mPlayed.headwayStep < 0 || headway != mPlayed.headwaySeen)
+        {
+            mPlayed.headwayStep = step;
+            mPlayed.headwaySeen = headway;
+        }
         Family& family = gFamilies[f];
         Character* capo = family.GetCapo();
         Character* boss = nullptr;
@@ -487,6 +500,9 @@ void PlayTheLevel(MenuDriver& driver, const Level& level, Played& played, std::s
             return "the player's capo fell at step " + std::to_string(gGameTime.GetStep());
         if (played.startStep >= 0 && gGameTime.GetStep() > played.startStep + kStepsAllowed)
             return "thirty minutes of game time went by";
+        if (played.headwayStep >= 0 && gGameTime.GetStep() > played.headwayStep + kStepsWithoutHeadway)
+            return "no headway since step " + std::to_string(played.headwayStep) + ", the capo at " +
+                   std::to_string(int(capo->GetPosX())) + "," + std::to_string(int(capo->GetPosY()));
         return std::string();
     });
     driver.ClickUntil(
@@ -605,6 +621,13 @@ TEST_P(CampaignMarkerPlayRun, APlayerWhoFollowsTheBossAndHisMarkerWinsTheLevelAn
     for (const char* bad : {"Missionscript failed", "Lua runtime error", "out of sync"})
         EXPECT_EQ(std::string::npos, log.find(bad)) << bad;
     EXPECT_EQ(level.wonBanner, played.banner) << seen;
+    // The level is won the moment the last job is done, with no word with
+    // the boss between: the words he gave that job with, the last before
+    // his words on the win, send nobody back to him.
+    ASSERT_GE(played.bossWords.size(), 2u);
+    const std::string& lastJob = played.bossWords[played.bossWords.size() - 2];
+    for (const char* promise : {"come back to me", "Come back to me", "Talk to me again", "talk to me again"})
+        EXPECT_EQ(std::string::npos, lastJob.find(promise)) << seen;
     EXPECT_LE(played.wonStep - played.startStep, kStepsAllowed);
     EXPECT_FALSE(played.shops.empty()) << "no shop was ever marked";
     // Before a marked shop the corner says the job, no longer that the boss

@@ -191,6 +191,10 @@ struct ShippedLevel
     // the level, on the profile's own row.
     int tableVictories = -1;
     int tableKills = -1;
+    // The level the campaign screen shows as the player comes back to it,
+    // and its victories on the profile's row.
+    int shownOnReturn = -1;
+    int tableOnReturn = -1;
 };
 
 // The value of a category on the row of the profile with the id, -1 without one.
@@ -219,6 +223,11 @@ void WinTheQuayside(MenuDriver& driver, ShippedLevel& level)
     StepToLevel(driver, 0);
     driver.WaitFor("the first level open", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
     driver.Do("note the first level", [&level]() { level.firstOpen = Campaign()->IsLevelUnlocked(0); });
+    // On Easy, as a first player plays it.
+    driver.ClickCaption("EASY CAMPAIGN");
+    driver.WaitFor("the easy campaign chosen", []() {
+        return gProfile->GetIniFile()->GetIntValue("Profile", "SinglePlayerDifficulty", 2) == 1;
+    });
     driver.Click("accept", []() { return Screen() != nullptr ? Screen()->GetAcceptButton() : nullptr; });
     driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
     driver.Do("note the checkpoints' folder", [&level]() { level.saveFolder = gSaveGameStore.GetSaveFolder(); });
@@ -253,6 +262,12 @@ void WinTheQuayside(MenuDriver& driver, ShippedLevel& level)
     driver.WaitFor("back at the campaign screen", []() {
         return (g_pWorld == nullptr || !g_pWorld->IsInitialized()) && gGame != nullptr && gGame->mStopped &&
                MainMenu::GetOpeningState() == 4 && Screen() != nullptr && gMapSelect != nullptr;
+    });
+    driver.WaitFor("the campaign screen's hall of fame", AfterFrames(60));
+    driver.Do("note the level shown and its table", [&level]() {
+        level.shownOnReturn = gMapSelect->GetCurrentMap();
+        const int id = gProfile->GetIniFile()->GetIntValue("Profile", "UniqueID", 0);
+        level.tableOnReturn = RowValue(gGame->mHallOfFameResults, 0, id);
     });
     StepToLevel(driver, 1);
     driver.WaitFor("the second level offered", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
@@ -612,6 +627,8 @@ TEST_F(ShippedCampaignRunTest, TheQuaysideWonOpensTheHarbourWardOnTheCampaignScr
     EXPECT_EQ(level.totalKills, level.kills);
     EXPECT_EQ(level.tableVictories, 1);
     EXPECT_EQ(level.tableKills, level.kills);
+    std::printf("back at the campaign screen: level %d shown, victories %d on its table\n", level.shownOnReturn,
+                level.tableOnReturn);
 }
 
 TEST_F(ShippedCampaignRunTest, TheHarbourWardStartsWithTheHeroTheQuaysideMade)

@@ -21,7 +21,9 @@
 #include "engine/render/RtsCamera.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterVisual.h"
+#include "game/core/LocaleTable.h"
 #include "engine/core/IniFile.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/core/Profile.h"
@@ -38,6 +40,7 @@
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/AmmoBarButton.h"
+#include "ui/ingame/HelpBar.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/ResourceBar.h"
 #include "ui/ingame/TelephonePortrait.h"
@@ -113,6 +116,15 @@ bool IsLocalSoldier(const Character* c)
 // A soldier of the family that a click takes alone, and empty ground beside
 // it that a click takes for nobody; otherwise the camera goes to the next of
 // the family's soldiers.
+// What the help line says over one of the family's own men: his kind's name
+// and what a left click does.
+std::string OwnManLine(const Character& man)
+{
+    const std::string name =
+        LocaleTable::Get().GetText(gCharacterProperties[static_cast<int>(man.GetVisualType())].mUIName, 5);
+    return LocaleTable::Format(LocaleTable::Get().GetText("%s - One of your family. Left-click selects him", 4), name);
+}
+
 bool ChooseSoldierAndGround(KeysPlay& play)
 {
     std::vector<Character*> soldiers;
@@ -205,6 +217,20 @@ void PlayWithKeysAndBar(MenuDriver& driver, KeysPlay& play, Lockstep& played)
     driver.WaitFor("a soldier alone in view", [&play]() { return ChooseSoldierAndGround(play); });
     const std::function<bool()> soldierAlone = [&play]() { return Selected() == std::set<Character*>({play.soldier}); };
     const std::function<int()> soldier = [&play]() { return play.soldierId; };
+    // Resting on one of the family's own men, the help line says who he is
+    // and that a left click takes him, before anybody is selected.
+    driver.Do("nobody selected", []() {
+        while (!gSelectedCharacters.empty())
+            gSelectedCharacters.front()->GetVisual().SetSelected(false);
+    });
+    HoverNear(driver, "the soldier", play.search, CloseRound(), ChestOf(soldier), PicksCharacter(soldier),
+              NotePick(play.search, play.seen));
+    driver.WaitFor("the help line naming the soldier", [&play]() {
+        const std::string text = HelpBar::GetText();
+        play.seen = "help line: '" + text + "'";
+        return MenuDriver::IsShown(HelpBar::GetLabel()) &&
+               text == OwnManLine(*play.soldier) && PicksCharacter([&play]() { return play.soldierId; })();
+    });
     ClickWhenPicked(driver, "the soldier", play.search, CloseRound(), ChestOf(soldier), PicksCharacter(soldier),
                     NotePick(play.search, play.seen), 0, soldierAlone);
     driver.WaitFor("the soldier alone selected", soldierAlone);

@@ -11,12 +11,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterVisual.h"
+#include "game/core/LocaleTable.h"
 #include "game/characters/LocomotionController.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
@@ -27,6 +30,7 @@
 #include "ui/ingame/CharacterStatsModal.h"
 #include "ui/ingame/CharacterStatsWindow.h"
 #include "ui/ingame/DetailViewButton.h"
+#include "ui/ingame/HelpBar.h"
 #include "ui/ingame/LeaderBar.h"
 
 namespace
@@ -101,12 +105,45 @@ bool CapoSottoShown()
            gHudLeaderBar->GetMemberSlot(0).mClickId == gMemberId;
 }
 
+// The help line over a leader's portrait: his kind's name in the words.
+std::string LeaderLine(const Character* leader, const char* words)
+{
+    if (leader == nullptr)
+        return "(no such leader)";
+    const std::string name =
+        LocaleTable::Get().GetText(gCharacterProperties[static_cast<int>(leader->GetVisualType())].mUIName, 5);
+    return LocaleTable::Format(LocaleTable::Get().GetText(words, 4), name);
+}
+
+void HoverForTheLine(MenuDriver& driver, Play& play, const std::string& what, std::function<VX::Widget*()> finder,
+                     std::function<std::string()> expected)
+{
+    driver.Hover(what, finder);
+    driver.WaitFor("the help line over " + what, [&play, what, expected]() {
+        const std::string text = HelpBar::GetText();
+        play.seen = what + ": help line '" + text + "', expected '" + expected() + "'";
+        return MenuDriver::IsShown(HelpBar::GetLabel()) && text == expected();
+    });
+}
+
 void PlayTheLeaderBar(MenuDriver& driver, Play& play)
 {
     StartRecordedSkirmish(driver, "leaders.rec");
     driver.Do("a capo sotto and a member a few steps on", []() { gSetupStep = gGameTime.GetStep() + 3; });
     driver.WaitFor("the capo sotto's panel and the member's slot", CapoSottoShown);
 
+    // Each portrait, the pointer resting on it, names its man and what he
+    // is to the family.
+    HoverForTheLine(driver, play, "the boss's portrait", []() { return gHudLeaderBar->GetPanel(0).mPortrait; },
+                    []() {
+                        return LeaderLine(gFamilies[LocalFamily()].GetCapo(),
+                                          "%s - Boss of your family. Click to select him, twice to look at him");
+                    });
+    HoverForTheLine(driver, play, "the capo sotto's portrait", []() { return gHudLeaderBar->GetPanel(1).mPortrait; },
+                    []() {
+                        return LeaderLine(Character::FromID(gCapoSottoId),
+                                          "%s - Lieutenant of your family. Click to select him, twice to look at him");
+                    });
     driver.Click("the capo sotto's portrait", []() { return gHudLeaderBar->GetPanel(1).mPortrait; });
     driver.WaitFor("the capo sotto alone selected", []() { return SelectedIds() == std::set<int>({gCapoSottoId}); });
     driver.Do("look away", [&play]() {

@@ -16,6 +16,7 @@
 #include "engine/core/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RtsCamera.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/WidgetDraw.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
@@ -31,9 +32,17 @@
 #include "tests/ui/frontend/WindowPointer.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "game/core/KeyBindingTable.h"
+#include "game/families/Family.h"
+#include "game/missions/InternationalConnectionsManager.h"
+#include "game/sim/TypeNames.h"
+#include "game/sim/World.h"
+#include "ui/ingame/CharacterStatsWindow.h"
 #include "ui/ingame/ChatBar.h"
+#include "ui/ingame/DetailViewButton.h"
+#include "ui/ingame/InformationDialog.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/StatsScreen.h"
+#include "ui/ingame/TelephoneView.h"
 #include "ui/ingame/minimap/MinimapInput.h"
 
 namespace
@@ -99,30 +108,6 @@ VX::Vec2f GroundUnderDisc(int dx, int dy)
     const float c = std::cos(-gRtsCamera->mYaw), s = std::sin(-gRtsCamera->mYaw);
     const float ox = float(dx) * unitsPerPixel, oy = float(dy) * unitsPerPixel;
     return VX::Vec2f(p.x + ox * c - oy * s, p.z + oy * c + ox * s);
-}
-
-// The HUD as the game shows it, kept as build/<picture> and checked: no text
-// outgrows its widget, no two panels' controls lie over each other, every
-// button shows its label or picture and every text stands out from what is
-// drawn under it.
-std::vector<TestSupport::LayoutFault> HudFaults(const std::string& picture)
-{
-    // The ammo bar's grade frame is a 42 x 46 picture drawn over its 32-pixel
-    // row at a 33-pixel pitch, on purpose: its edge lies in the gaps beside
-    // the neighbouring rows. Every other fault counts.
-    int width = 0, height = 0;
-    const std::vector<unsigned char> rgba = ReadFrame(&width, &height);
-    TestSupport::Frame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.rgba = rgba.data();
-    std::vector<TestSupport::LayoutFault> faults;
-    for (const TestSupport::LayoutFault& fault : TestSupport::CheckLayout(gRootContainer, frame))
-        if (fault.text.rfind("AmmoBarButton at", 0) != 0 ||
-            fault.text.find("42x46 overlaps AmmoBarButton") == std::string::npos)
-            faults.push_back(fault);
-    TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/" + picture, width, height, rgba.data());
-    return faults;
 }
 
 void PlayTheMinimap(MenuDriver& driver, MinimapPlay& play)
@@ -372,6 +357,14 @@ TEST_P(HudLayoutRunTest, TheHudHoldsItsTextsAndControlsApartAtEachSize)
     // The HUD again with the chat line open, then with the standings held.
     std::vector<TestSupport::LayoutFault> chatFaults;
     std::vector<TestSupport::LayoutFault> statsFaults;
+    // With the character window the leader bar's detail button opens, with
+    // the telephone's call picked up, and with the accepted contract's task
+    // over the telephone; where the task list stands on the screen.
+    std::vector<TestSupport::LayoutFault> characterFaults;
+    std::vector<TestSupport::LayoutFault> callFaults;
+    std::vector<TestSupport::LayoutFault> taskFaults;
+    bool callChecked = false;
+    int tasksLeft = -1, tasksRight = -1, taskLineLeft = -1, taskLineRight = -1;
     bool panelsChecked = false;
     bool checked = false;
     int shownWidth = 0, shownHeight = 0;
@@ -450,6 +443,66 @@ TEST_P(HudLayoutRunTest, TheHudHoldsItsTextsAndControlsApartAtEachSize)
         });
         driver.Do("let go of Tab", [tab]() { TestSupport::SdlEventQueue::PushKey(tab, false); });
         driver.WaitFor("the standings gone", []() { return !gStatsScreen.IsVisible(); });
+
+        // The character window, as the leader bar's detail button opens it,
+        // and closed again by a click beside it.
+        driver.Click("the detail button", []() { return gHudLeaderBar->GetDetailButton(); });
+        driver.WaitFor("the character window open", []() { return gCharacterStatsWindow.IsOpen(); });
+        driver.WaitFor("two frames of the window", [frames = 0]() mutable { return ++frames > 2; });
+        driver.Do("check the HUD with the character window",
+                  [&, name]() { characterFaults = HudFaults("hud_" + name + "_character.tga"); });
+        driver.ClickAt("the window's backdrop", [size](int* x, int* y) {
+            *x = 40;
+            *y = size.height / 2;
+            return true;
+        }, 0);
+        driver.WaitFor("the character window closed", []() { return !gCharacterStatsWindow.IsOpen(); });
+
+        // The city's liquor buyer calls, as a script offers his contract, and
+        // the story hero, who may take calls, has joined the family as a
+        // campaign's script has him join; a click on the telephone picks the
+        // call up.
+        driver.Do("the story hero joins the family", []() {
+            Family* family = gHumanPlayer->GetFamily();
+            Character* hero = g_pWorld->ActivateCharacter(DORSIO, nullptr, false, static_cast<ECharacterType>(-1), -1);
+            ASSERT_NE(hero, nullptr);
+            hero->SetHumanFamily(true);
+            family->AddSoldier(hero);
+            family->SetCapoSotto(0, hero);
+        });
+        driver.Do("the liquor buyer's contract is offered", []() {
+            g_pWorld->GetContractManager()->AddDynamicMission("", "data/text/icm/liquorrun.ini",
+                                                              gHumanPlayer->GetFamilyIndex());
+        });
+        driver.WaitFor("the telephone rings", []() { return gTelephoneView.IsRinging(); });
+        ClickWidget(driver, "the telephone", []() { return gTelephoneView.GetPhoneButton(); });
+        driver.WaitFor("the call picked up",
+                       []() { return !gTelephoneView.IsRinging() && gTelephoneView.GetDialog().IsVisible(); });
+        driver.WaitFor("two frames of the call", [frames = 0]() mutable { return ++frames > 2; });
+        driver.Do("check the HUD with the call", [&, name]() {
+            callFaults = HudFaults("hud_" + name + "_telephone.tga");
+            callChecked = true;
+        });
+        ClickWidget(driver, "Accept", []() { return gTelephoneView.GetDialog().GetButton(0); });
+        driver.WaitFor("the call's dialog closed", []() { return !gTelephoneView.GetDialog().IsVisible(); });
+        driver.WaitFor("the contract's task over the telephone", []() {
+            Label* task = gTelephoneView.GetInfoLine(1);
+            return task != nullptr && !task->GetText().empty() && MenuDriver::IsShown(task);
+        });
+        driver.WaitFor("two frames of the task", [frames = 0]() mutable { return ++frames > 2; });
+        driver.Do("check the HUD with the task", [&, name]() {
+            taskFaults = HudFaults("hud_" + name + "_task.tga");
+            int x = 0, y = 0, w = 0, h = 0;
+            ScreenPlaceOf(gTelephoneView.GetInfoRoot(), &x, &y);
+            gTelephoneView.GetInfoRoot()->GetSize(&w, &h);
+            tasksLeft = x;
+            tasksRight = x + w;
+            Label* task = gTelephoneView.GetInfoLine(1);
+            ScreenPlaceOf(task, &x, &y);
+            task->GetSize(&w, &h);
+            taskLineLeft = x;
+            taskLineRight = x + w;
+        });
         driver.Do("quit", []() { gGame->mQuitAfterSteps = gGameTime.GetStep() - gGame->mPreSimulationSteps + 5; });
     });
     const int code = Run("RendererOGL.so", shell);
@@ -470,6 +523,17 @@ TEST_P(HudLayoutRunTest, TheHudHoldsItsTextsAndControlsApartAtEachSize)
     ASSERT_TRUE(panelsChecked);
     EXPECT_TRUE(chatFaults.empty()) << "with the chat line open:\n" << TestSupport::DescribeFaults(chatFaults);
     EXPECT_TRUE(statsFaults.empty()) << "with the standings held:\n" << TestSupport::DescribeFaults(statsFaults);
+    EXPECT_TRUE(characterFaults.empty()) << "with the character window:\n"
+                                         << TestSupport::DescribeFaults(characterFaults);
+    ASSERT_TRUE(callChecked);
+    EXPECT_TRUE(callFaults.empty()) << "with the call picked up:\n" << TestSupport::DescribeFaults(callFaults);
+    EXPECT_TRUE(taskFaults.empty()) << "with the task listed:\n" << TestSupport::DescribeFaults(taskFaults);
+    // The task list spans the screen from its left edge to 20 pixels short
+    // of its right one, and its line ends there, whole on the screen.
+    EXPECT_EQ(tasksLeft, 0);
+    EXPECT_EQ(tasksRight, size.width - 20);
+    EXPECT_EQ(taskLineRight, size.width - 20);
+    EXPECT_GE(taskLineLeft, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplaySizes, HudLayoutRunTest,

@@ -23,7 +23,10 @@
 #include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/ingame/CharacterPortraitButton.h"
+#include "ui/ingame/HelpBar.h"
 #include "ui/ingame/InGameLobby.h"
+#include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/WinLose.h"
 #include "ui/lobby/MapSelect.h"
 
@@ -47,6 +50,10 @@ struct Ending
     bool menuAfterCredits = true;
     bool profileAfterCredits = false;
     bool menuInLobby = true;
+    // The help line: under the pointer before the game ended, and at the
+    // menus after it.
+    std::string lineInGame;
+    std::string lineInNextGame = "(not read)";
     bool questionInLobby = true;
     // What the end menu said at each window size: its lines, where they
     // stood and the ink drawn there.
@@ -54,6 +61,8 @@ struct Ending
     {
         int width = 0, height = 0;
         std::string headline, reason, winner;
+        // The note under the menu, empty while it does not show.
+        std::string note;
         std::vector<std::string> faults;
     };
     std::vector<Look> looks;
@@ -116,6 +125,8 @@ void LookAtTheEnd(Ending& ending)
         if (ink < 30)
             look.faults.push_back(std::string(line.what) + " is not drawn (" + std::to_string(ink) + " pixels)");
     }
+    if (Label* note = gInGameLobby.GetRunningNote(); note != nullptr && MenuDriver::IsShown(note))
+        look.note = note->GetText();
     ending.looks.push_back(look);
 }
 
@@ -176,6 +187,15 @@ void PlayToTheEnd(MenuDriver& driver, Ending& ending)
         gRootContainer->UpdateSize();
     });
     driver.WaitFor("ten frames at 800x600", AfterFrames(10));
+    // The pointer rests on the boss's picture as the game is left: its line
+    // shows, and the next game must not find it there.
+    driver.Hover("the boss's picture", []() -> VX::Widget* {
+        return gHudLeaderBar != nullptr ? gHudLeaderBar->GetPanel(0).mPortrait : nullptr;
+    });
+    driver.WaitFor("the help line over the boss's picture", [&ending]() {
+        ending.lineInGame = HelpBar::GetText();
+        return !ending.lineInGame.empty();
+    });
     driver.Do("Escape", []() {
         TestSupport::SdlEventQueue::PushKey(kEscape, true);
         TestSupport::SdlEventQueue::PushKey(kEscape, false);
@@ -219,6 +239,11 @@ void PlayToTheEnd(MenuDriver& driver, Ending& ending)
         ending.menuInLobby = gInGameLobby.IsVisible() || (gPauseLayer != nullptr && gPauseLayer->IsVisible());
         ending.questionInLobby = gInGameLobby.GetOpenQuestion() != nullptr;
     });
+    // The next game: nothing of the last one on its help line.
+    ClickStart(driver);
+    driver.WaitFor("the next game past its pre-simulation", PastThePreSimulation);
+    driver.WaitFor("ten frames of the next game", AfterFrames(10));
+    driver.Do("read the help line", [&ending]() { ending.lineInNextGame = HelpBar::GetText(); });
     driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
 }
 
@@ -268,7 +293,17 @@ TEST_F(SkirmishEndRunTest, TheEndMenuOpensByItselfAfterTheLossBannerAndTheGameIs
         EXPECT_EQ(look.reason, "YOU DIED!");
         EXPECT_FALSE(ending.rivalName.empty());
         EXPECT_EQ(look.winner, ending.rivalName + " won the game.");
+        // The game is decided: the note under the menu says so and what its
+        // buttons do now, not that P pauses it.
+        EXPECT_NE(std::string::npos, look.note.find("The game is over")) << look.note;
+        EXPECT_NE(std::string::npos, look.note.find("Resume goes back to look at the city")) << look.note;
+        EXPECT_EQ(std::string::npos, look.note.find("press P")) << look.note;
     }
+    // The line the pointer left over a picture of the ended game is gone
+    // with it: the next game does not start with it.
+    EXPECT_FALSE(ending.lineInGame.empty());
+    EXPECT_NE(ending.lineInNextGame, ending.lineInGame);
+    EXPECT_NE(ending.lineInNextGame, "(not read)");
     EXPECT_EQ(ending.rivalResult, 2) << "the rival family won";
     // Five seconds after the last slam, as in a single-player game.
     EXPECT_GE(ending.menuAt - ending.slammedAt, 5.0);

@@ -8,6 +8,7 @@
 // the note under the frame says that P pauses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@
 #include "tests/app/ingame/SkirmishRun.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
+#include "game/core/session/Server.h"
+#include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/ingame/InGameLobby.h"
 
@@ -54,10 +57,12 @@ struct MenuLook
     bool noteShown = false;
     std::string note;
     int hintsLookedAt = 0;
+    // The headings of the hints looked at, in turn.
+    std::vector<std::string> headings;
 };
 
 // The sample city's first-game hints.
-const unsigned int kHints = 8;
+const unsigned int kHints = 9;
 
 // The pixels of the menu's cream text inside a label's place on the screen.
 int CreamInk(const std::vector<unsigned char>& frame, int width, int height, VX::Widget* label)
@@ -104,6 +109,7 @@ void LookAtTheHint(MenuLook& look)
     const std::string which = "hint " + std::to_string(gInGameLobby.GetHintCounter() + 1) + " ";
     Label* text = gInGameLobby.GetHintText();
     Label* number = gInGameLobby.GetHintNumber();
+    look.headings.push_back(number->GetText());
     VX::Widget* frameWidget = gInGameLobby.GetSinglePlayerFrame();
     int w = 0, h = 0;
     text->GetSize(&w, &h);
@@ -113,6 +119,16 @@ void LookAtTheHint(MenuLook& look)
     for (Label* label : {text, number})
         if (!MenuDriver::IsShown(label) || !Inside(label, frameWidget))
             look.placeFaults.push_back(which + "runs outside the menu's frame");
+    // The sentence goes on from its title's line, as in every other hint,
+    // and leaves no title standing on a line of its own.
+    if (!text->GetText().empty())
+    {
+        int numberX = 0, numberY = 0, textX = 0, textY = 0;
+        ScreenPlaceOf(number, &numberX, &numberY);
+        ScreenPlaceOf(text, &textX, &textY);
+        if (textY != numberY)
+            look.placeFaults.push_back(which + "stands under its title '" + number->GetText() + "', not beside it");
+    }
     for (VX::Widget* arrow : {static_cast<VX::Widget*>(gInGameLobby.GetNextHintButton()),
                               static_cast<VX::Widget*>(gInGameLobby.GetPreviousHintButton())})
     {
@@ -270,12 +286,14 @@ TEST_F(SkirmishHintsRunTest, ASkirmishPlayedAloneShowsItsObjectiveAndHintsInTheM
         // The language file's text, not its key.
         EXPECT_NE(look->expectedObjective, "SKIRMISH_OBJECTIVE");
         EXPECT_EQ(look->objective, look->expectedObjective);
-        // The sample city's eight first-game hints, the first of them the pause key.
+        // The sample city's nine first-game hints, the first of them the pause
+        // key; one says what the black ground is.
         EXPECT_EQ(look->hints, kHints);
         EXPECT_EQ(look->hintsLookedAt, int(kHints));
         EXPECT_EQ(look->firstNumber, "1.  Pause:");
         EXPECT_EQ(look->firstText.compare(0, 7, "Press P"), 0) << look->firstText;
         EXPECT_EQ(look->secondNumber, "2.  Hiring:");
+        EXPECT_NE(std::find(look->headings.begin(), look->headings.end(), "9.  The dark:"), look->headings.end());
         for (const std::string& fault : look->placeFaults)
             ADD_FAILURE() << fault;
         // Text is drawn where the labels stand (a line of text is some
@@ -288,4 +306,64 @@ TEST_F(SkirmishHintsRunTest, ASkirmishPlayedAloneShowsItsObjectiveAndHintsInTheM
         EXPECT_TRUE(look->noteShown);
         EXPECT_NE(look->note.find("press P"), std::string::npos) << look->note;
     }
+}
+
+namespace
+{
+// What the set-up's boss line said, with the pointer on a row's boss letter
+// and off it again.
+struct BossLineLook
+{
+    std::string letter;
+    std::string onTheLetter;
+    std::string expected;
+    std::string offTheLetter;
+    bool shownOn = false;
+};
+
+void ReadTheBossLine(MenuDriver& driver, BossLineLook& look)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    OpenTheLobby(driver);
+    // The computer's row: the boss the host drew for it.
+    driver.Hover("the computer's boss letter", []() -> VX::Widget* { return Lobby()->GetHeroButton(1); });
+    driver.WaitFor("the line naming the computer's boss", [&look]() {
+        const GameSetupScreen* screen = Lobby();
+        const int hero = GameSetupScreen::HeroOfBossType(gServer->GetPlayerInfo(1)->mBossType);
+        const char* const names[4] = {"PELNO", "TUSKY", "DORSIO", "TEVARO"};
+        if (hero < 0)
+            return false;
+        look.letter = screen->GetHeroLabel(1)->GetText();
+        look.expected = LocaleTable::Format(
+            LocaleTable::Get().GetText("%s is this family's boss: click to choose another", 7),
+            LocaleTable::Get().GetText(names[hero], 20));
+        look.onTheLetter = screen->GetBossLine()->GetText();
+        look.shownOn = MenuDriver::IsShown(screen->GetBossLine());
+        return look.onTheLetter == look.expected;
+    });
+    driver.Hover("the computer's name", []() -> VX::Widget* { return Lobby()->GetKindButton(1); });
+    driver.WaitFor("the line back to what the letters are", [&look]() {
+        look.offTheLetter = Lobby()->GetBossLine()->GetText();
+        return look.offTheLetter != look.onTheLetter;
+    });
+    driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+}
+} // namespace
+
+TEST_F(SkirmishHintsRunTest, TheSetUpSaysWhoseBossARowsLetterIs)
+{
+    BossLineLook look;
+    DrivenShell shell([&look](MenuDriver& driver) { ReadTheBossLine(driver, look); }, 90.0);
+    const int code = Run("RendererOGL.so", shell);
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver) << "\nthe line read '"
+                                                      << look.onTheLetter << "', expected '" << look.expected << "'";
+    // The letter alone says little; the line names him in full.
+    EXPECT_EQ(look.letter.size(), 3u) << look.letter;
+    EXPECT_TRUE(look.shownOn);
+    EXPECT_EQ(look.onTheLetter, look.expected);
+    EXPECT_EQ(look.offTheLetter, LocaleTable::Get().GetText(
+                                     "The letter after a name is the family's boss: point at it to read who", 7));
 }

@@ -41,6 +41,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/GlScreenshot.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempFolder.h"
@@ -265,6 +266,30 @@ inline std::vector<unsigned char> ReadFrame(int* width, int* height)
     std::vector<unsigned char> rgba(size_t(*width) * size_t(*height) * 4, 0);
     TestSupport::GlScreenshot::ReadCurrentFrame(*width, *height, rgba.data());
     return rgba;
+}
+
+// The HUD as the game shows it, kept as build/<picture> and checked: no text
+// outgrows its widget, no two panels' controls lie over each other, every
+// button shows its label or picture and every text stands out from what is
+// drawn under it.
+inline std::vector<TestSupport::LayoutFault> HudFaults(const std::string& picture)
+{
+    // The ammo bar's grade frame is a 42 x 46 picture drawn over its 32-pixel
+    // row at a 33-pixel pitch, on purpose: its edge lies in the gaps beside
+    // the neighbouring rows. Every other fault counts.
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = ReadFrame(&width, &height);
+    TestSupport::Frame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.rgba = rgba.data();
+    std::vector<TestSupport::LayoutFault> faults;
+    for (const TestSupport::LayoutFault& fault : TestSupport::CheckLayout(gRootContainer, frame))
+        if (fault.text.rfind("AmmoBarButton at", 0) != 0 ||
+            fault.text.find("42x46 overlaps AmmoBarButton") == std::string::npos)
+            faults.push_back(fault);
+    TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/" + picture, width, height, rgba.data());
+    return faults;
 }
 
 // The pixel at a screen point (rows are read bottom first); null off the frame.

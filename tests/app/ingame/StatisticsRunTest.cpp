@@ -146,6 +146,7 @@ struct Fought
     std::string section;
     std::string civilianLine;
     std::string highscoreLine;
+    std::string recordSentence;
     std::string savedLine;
     std::string highscoreFile;
     std::string slot;
@@ -249,6 +250,8 @@ bool Fighting(Fought& fought)
     fought.highscoreLine = LocaleTable::Format(texts.GetText("%s gets new %s highscore!", 3),
                                                capo != nullptr ? capo->GetName() : std::string("?"),
                                                names.GetTypeDisplayName(GUNMAN));
+    fought.recordSentence = (capo != nullptr ? capo->GetName() : std::string("?")) + "'s " +
+                            names.GetTypeDisplayName(GUNMAN) + " has set a new Hall of Fame record!";
     fought.savedLine = texts.GetText("GAME SAVED!", 3);
     return std::filesystem::exists(fought.slot);
 }
@@ -350,6 +353,8 @@ TEST_F(StatisticsRunTest, KillsReachTheMessagesTheProfileTheHallOfFameAndTheChec
     // The message list.
     EXPECT_EQ(1u, fought.lines.count(fought.civilianLine)) << fought.civilianLine;
     EXPECT_EQ(1u, fought.lines.count(fought.highscoreLine)) << fought.highscoreLine;
+    // The record line reads as a sentence: whose man set which record.
+    EXPECT_EQ(fought.highscoreLine, fought.recordSentence);
     EXPECT_EQ(1u, fought.lines.count(fought.savedLine)) << fought.savedLine;
 
     // What the game counted: the gunman's two kills, the passer-by (and any

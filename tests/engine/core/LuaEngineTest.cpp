@@ -617,7 +617,7 @@ TEST_F(LuaEngineTest, LibraryCallsThatWouldRunTooLongAreRefusedBeforeTheyRun)
         {"string.gsub(('a'):rep(3000), ('a?'):rep(60) .. 'b', '')", false},
         {"for w in string.gmatch(('a'):rep(3000), ('a+'):rep(12) .. 'b') do end", false},
         {"local s = ('a'):rep(3000) s:find(('a*'):rep(12) .. 'b')", false},
-        {"string.rep('', 2^31)", false},
+        {"string.rep('', 2^31 - 1)", false},
         {"string.rep('ab', 1e9)", false},
         {"string.find(('x'):rep(100000) .. 'needle', 'needle', 1, true)", true},
         {"string.gsub(' ' .. ('word '):rep(200), '^%s*(.-)%s*$', '%1')", true},

@@ -332,7 +332,90 @@ TEST_F(RtsCameraTest, ScrollKeysMoveTheViewAsTheScreensEdgesDo)
         const float k = std::tan(camera.mZoom / 2) * 0.1f * 300.0f;
         EXPECT_NEAR(camera.mPosition.x - start.x, c.dx * k, 0.02f);
         EXPECT_NEAR(camera.mPosition.z - start.z, c.dz * k, 0.02f);
+        // Over the ground: neither higher nor lower, nor tilted.
+        EXPECT_EQ(camera.mPosition.y, start.y);
+        EXPECT_EQ(camera.mPitch, 0.8f);
     }
+}
+
+// Where the ray through a pixel meets the ground.
+VX::Vec3f GroundAtPixel(const RtsCamera& camera, int x, int y)
+{
+    const VX::Vec3f ray = camera.Pick(VX::Vec2i(x, y));
+    const float t = -camera.mPosition.y / ray.y;
+    return VX::Vec3f(camera.mPosition.x + ray.x * t, 0.0f, camera.mPosition.z + ray.z * t);
+}
+
+TEST_F(RtsCameraTest, WheelZoomKeepsTheGroundUnderThePointer)
+{
+    struct Case
+    {
+        int x, y;
+        int notches; // positive in, negative out
+        float yaw;
+    };
+    const Case cases[] = {{800, 600, 2, 0.0f}, {100, 150, 3, 0.0f}, {900, 200, -2, 1.3f},
+                          {512, 384, 2, 0.0f}, {300, 700, -3, -2.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "pointer " << c.x << "," << c.y << ", " << c.notches << " notches");
+        RtsCamera camera;
+        camera.SetLimits(-1000, -1000, 1000, 1000);
+        camera.mEdgeScrolling = false;
+        camera.SetZoomRange(0.16f, 1.0f);
+        camera.Set(VX::Vec3f(20.0f, 22.0f, 40.0f), c.yaw, 0.8f, 0.0f, 0.5f);
+        gInput->mMouseX = float(c.x);
+        gInput->mMouseY = float(c.y);
+        Frame(camera, 0.0);
+        const VX::Vec3f under = GroundAtPixel(camera, c.x, c.y);
+        const float height = camera.mPosition.y;
+        gInput->mWheelCount += c.notches;
+        for (int i = 0; i < 200; ++i)
+        {
+            Frame(camera, 0.02);
+            // Every frame of the smoothed zoom, not only its end.
+            ExpectNear(GroundAtPixel(camera, c.x, c.y), under, 0.05f, "the ground under the pointer");
+        }
+        EXPECT_NEAR(camera.mZoom, 0.5f * (1.0f - 0.2f * float(c.notches)), 0.01f);
+        EXPECT_EQ(camera.mPosition.y, height);
+    }
+    gInput->mMouseX = 512;
+    gInput->mMouseY = 384;
+}
+
+TEST_F(RtsCameraTest, KeyZoomKeepsTheCentreAndTheZoomStopsAtItsRange)
+{
+    RtsCamera camera;
+    camera.SetLimits(-1000, -1000, 1000, 1000);
+    camera.mEdgeScrolling = false;
+    camera.SetZoomRange(0.16f, 1.0f);
+    camera.Set(VX::Vec3f(20.0f, 22.0f, 40.0f), 0.0f, 0.8f, 0.0f, 0.5f);
+    gInput->mMouseX = 900;
+    gInput->mMouseY = 700;
+    Frame(camera, 0.0);
+    const VX::Vec3f centre = camera.GetPointAtHeight(0.0f);
+    gInput->mKeyState[78] = 0x80; // numpad plus: in
+    for (int i = 0; i < 200; ++i)
+        Frame(camera, 0.02);
+    gInput->mKeyState[78] = 0;
+    ExpectNear(camera.GetPointAtHeight(0.0f), centre, 1e-3f, "the keys zoom on the centre");
+    EXPECT_NEAR(camera.mZoom, 0.16f, 1e-3f);
+
+    // The wheel, far past either end of the range, stops at it.
+    for (int notches : {20, -40})
+    {
+        gInput->mWheelCount += notches;
+        for (int i = 0; i < 300; ++i)
+        {
+            Frame(camera, 0.02);
+            EXPECT_GE(camera.mZoom, 0.16f - 0.01f);
+            EXPECT_LE(camera.mZoom, 1.0f + 0.01f);
+        }
+        EXPECT_NEAR(camera.mZoom, notches > 0 ? 0.16f : 1.0f, 2e-3f);
+        EXPECT_EQ(camera.mPosition.y, 22.0f);
+    }
+    gInput->mMouseX = 512;
+    gInput->mMouseY = 384;
 }
 
 TEST_F(RtsCameraTest, ProjectionAndViewMatricesFollowTheirDefinitions)

@@ -296,3 +296,53 @@ TEST_F(LayoutCheckTest, NothingOfTheScreenMayBeDrawnOverAQuestion)
         Clear();
     }
 }
+
+// A window whose clear layer fills the screen and holds its mouse (a click
+// beside the window closes it) stands over the screen as a question does:
+// nothing may be drawn over the window, while what lies under the layer, or
+// over it beside the window, is no fault.
+TEST_F(LayoutCheckTest, NothingOfTheScreenMayBeDrawnOverAWindowOnAClearLayerThatHoldsTheMouse)
+{
+    struct Case
+    {
+        const char* name;
+        int rowDepth; // the row's depth; the window's layer is at -5
+        int rowY;
+        bool fault;
+    };
+    const Case cases[] = {{"the row over the window", -10, 150, true},
+                          {"the row under it", 0, 150, false},
+                          {"the row over the layer beside the window", -10, 400, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Container root(nullptr, true);
+        root.SetSize(ScreenWidth(), ScreenHeight());
+        Container* layer = Layer(&root);
+        Container* row = new Container(layer, true);
+        row->SetSize(400, 30);
+        row->SetColor(kClear);
+        layer->SetChildPosition(row, 50, c.rowY, c.rowDepth);
+        mWidgets.emplace_back(row);
+        Text(row, "RENDERER", 10, 5);
+        Container* clear = Layer(layer);
+        layer->SetChildPosition(clear, 0, 0, -5);
+        Container* window = new Container(clear, true);
+        window->SetSize(300, 150);
+        window->SetColor(kClear);
+        clear->SetChildPosition(window, 100, 100, 0);
+        mWidgets.emplace_back(window);
+        VX::Widget* backdrop = new VX::Widget(window);
+        backdrop->SetSize(300, 150);
+        backdrop->SetColor(VX::RenderColor(20, 20, 30, 255));
+        window->SetChildPosition(backdrop, 0, 0, 0);
+        mWidgets.emplace_back(backdrop);
+        Text(window, "XP PROGRESS", 20, 20, VX::RenderColor(230, 235, 200, 255));
+        layer->SetCapture(clear);
+        const std::string faults = Faults(&root);
+        EXPECT_EQ(c.fault, faults.find("lies over the box that holds the mouse") != std::string::npos) << faults;
+        EXPECT_EQ(std::string::npos, faults.find("overlaps")) << faults;
+        layer->SetCapture(nullptr);
+        Clear();
+    }
+}

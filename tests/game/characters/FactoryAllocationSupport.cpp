@@ -26,6 +26,21 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
     }
 }
 
+// The same for the characters, which lie on lines of memory of their own.
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    if (gFailing.load() > 0)
+        return nullptr;
+    try
+    {
+        return ::operator new(size, alignment);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
 namespace FactoryAllocationSupport
 {
 FailingAllocations::FailingAllocations()

@@ -55,7 +55,8 @@ std::string RunTool(const std::string& a, const std::string& b, int* status)
 } // namespace
 
 // Two machines over the network carrier, one of which computes one step
-// differently: an extra draw of a generator, or a character 0.001 off. The
+// differently: an extra draw of a generator, a character 0.001 off, or a
+// seat's computer level changed. The
 // host reports it once, at the step the worlds parted, with the player and
 // what differs, and kicks that machine; both machines write their world of
 // the first compared step from there on, and the comparison tool names what
@@ -82,6 +83,10 @@ TEST(DesyncSessionTest, AMachineThatPartsIsReportedOnceAtTheStepWithWhatDiffersA
          "gRandomCharacters 1 word 0: "},
         {"move", kDisturbedStep, "Alice_ differs in characters", kDisturbedStep + 1, kNextTaken, "characters "},
         {"move", kLateMove, "Alice_ differs in characters", kNextTaken, kNextTaken, "characters "},
+        // A seat's computer level, which the step reads, as if the lobby's
+        // data had rewritten it in play on this machine alone.
+        {"seat", kDisturbedStep, "Alice_ differs in seats", kDisturbedStep + 1, kNextTaken,
+         "seats 0 computer level: "},
     };
     for (const Case& c : cases)
     {

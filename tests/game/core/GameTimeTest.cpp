@@ -171,30 +171,3 @@ TEST_F(GameTimeTest, NightBoundaries)
     }
 }
 
-TEST_F(GameTimeTest, ArchivesSixIntegersAndThreeFloatsButNotTheHour)
-{
-    Advance(300);
-    mClock.SetStep(3);
-    mClock.MarkStep();
-    mClock.SetHourOfDay(20.0f);
-    Archive out;
-    out << &mClock;
-    const std::vector<uint8_t>& data = out.GetStoredBytes();
-    ASSERT_EQ(data.size(), 2u + 4u + 8u + 36u); // tag, length and schema, "GameTime", fields
-
-    Archive in(data.data(), static_cast<int>(data.size()));
-    GameTime* read = in.ReadObjectAs<GameTime>(&GameTime::classGameTime);
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->GetStep(), 3);
-    EXPECT_EQ(read->GetStepLength(), 64);
-    EXPECT_EQ(read->GetRenderTime(), mClock.GetRenderTime());
-    EXPECT_EQ(read->GetScaledRealTime(), mClock.GetScaledRealTime());
-    EXPECT_NE(read->GetHourOfDay(), mClock.GetHourOfDay());
-    delete read;
-
-    GameTime empty;
-    empty.Reset();
-    EXPECT_EQ(empty.GetStep(), -1);
-    EXPECT_EQ(empty.GetStepLength(), -1);
-    EXPECT_EQ(empty.GetSpeed(), -1.0f);
-}

@@ -9,6 +9,7 @@
 #include <array>
 #include <ostream>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,11 @@ struct Play
     bool savedOk = false;
     bool loadedSeen = false;
     std::string slot;
+    // What a case sets in the world just before the save, and looks at in
+    // the first step of each loaded game (2 and 3).
+    std::function<void()> beforeSave;
+    std::function<void(int game)> afterLoad;
+    bool lookedAfterLoad[4] = {};
 };
 inline Play* gPlay = nullptr;
 
@@ -165,6 +171,12 @@ inline void OnHostStep(int step, const std::array<int32_t, 6>& sync)
     play.steps[play.game].push_back(record);
     if (play.game >= 2 && play.loadedRoster[play.game].empty())
         play.loadedRoster[play.game] = Roster();
+    if (play.game >= 2 && !play.lookedAfterLoad[play.game])
+    {
+        play.lookedAfterLoad[play.game] = true;
+        if (play.afterLoad)
+            play.afterLoad(play.game);
+    }
     // The same orders in both loaded games, at the same steps.
     if (play.game >= 2 && play.orderEvery > 0 && step > 0 && step % play.orderEvery == 0)
     {
@@ -184,6 +196,8 @@ inline void OnHostStep(int step, const std::array<int32_t, 6>& sync)
         gGameTime.SetHourOfDay(3.0f);
         gTileEngine->mFog->SetTileState(VX::Vec2i(1, 1), 2);
         gMap->GetElementTilePos(VX::Vec2i(2, 3))->mExplored[5] = true;
+        if (play.beforeSave)
+            play.beforeSave();
         play.saved = Look();
         play.savedRoster = Roster();
         play.savedOk = gSaveGameStore.AutoSave(11, "Docks", "");

@@ -23,7 +23,9 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
+#include "game/objects/AmmoCrate.h"
 #include "game/objects/DrivableVehicle.h"
+#include "game/objects/MoneyBag.h"
 #include "game/objects/Vehicle.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/units/Mafioso.h"
@@ -130,7 +132,7 @@ protected:
     std::vector<uint8_t> Expected()
     {
         Bytes b;
-        b.I(0x00BADA55).I(0x00010001);
+        b.I(0x00BADA55).I(int32_t(SaveGameStore::kVersion));
         Str(b, "Docks");
         Str(b, "data/user_interface/SavegameDialog/SaveGameImages/savegame_file_dummy.png");
         b.I(1).I(7);
@@ -163,6 +165,8 @@ protected:
         b.I(0x0FEDEAB4);
         b.F(gGameTime.GetHourOfDay()).B(0).I(0x0FEDEF87);
         b.I(0);                             // world-state tags
+        b.I(0).I(0x0FEDEAB5);               // building marks
+        b.I(0).I(0x0FEDEAB2);               // items on the ground
         return b.Get();
     }
 
@@ -194,11 +198,13 @@ TEST_F(SaveGameStoreTest, WorldTagsAreSavedAndReadBack)
     gWorldScriptTags = {"docks taken", ""};
     SmallSave();
     std::vector<uint8_t> expected = Expected();
-    expected.resize(expected.size() - 4);
+    // The tags' count, and the empty marks and items after it.
+    expected.resize(expected.size() - 20);
     Bytes tags;
     tags.I(2);
     Str(tags, "docks taken").I(1);
     Str(tags, "").I(1);
+    tags.I(0).I(0x0FEDEAB5).I(0).I(0x0FEDEAB2);
     const std::vector<uint8_t> tail = tags.Get();
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(ReadBytes(Slot(1)), Sealed(expected));
@@ -455,6 +461,60 @@ TEST_F(SaveGameStoreTest, FailedSaveKeepsEverySlotAndSaysItFailed)
     EXPECT_FALSE(TestSupport::FileExists(Slot(3)));
 }
 
+// The money bags and crates on the ground come back where they lay, in the
+// world's order, with what they hold and, against a loaded game's clock that
+// starts again, as long to go as they had; a placed bomb's dynamite is left
+// to its bomb.
+TEST_F(SaveGameStoreTest, ItemsOnTheGroundComeBackWithTheTimeTheyHadLeft)
+{
+    gGameTime.SetStep(50000 / gGameTime.GetStepLength());
+    const int saved = gGameTime.GetTime();
+    MoneyBag* bag = new MoneyBag(750, VX::Vec2f(3.0f, 4.0f));
+    bag->SetCreationTime(saved - 12000);
+    mWorld->AddItem(bag);
+    AmmoCrate* crate = new AmmoCrate(VX::Vec2f(11.0f, 2.0f), 9000);
+    crate->SetContents(1, 2, 3, 4, 5, 6);
+    mWorld->AddItem(crate);
+    mWorld->AddItem(new AmmoCrate(VX::Vec2f(6.5f, 8.5f), -1));
+    ASSERT_TRUE(mStore.AutoSave(3, "Items", ""));
+    std::string refusal;
+    ASSERT_TRUE(SaveGameStore::Check(Slot(1), refusal)) << refusal;
+
+    mWorld->Clear();
+    for (Family& family : gFamilies)
+        family.Init();
+    gGameTime.SetStep(0);
+    mWorld->Init(true, true);
+    mWorld->SetMaxCivilians(-5);
+    ASSERT_TRUE(mWorld->GetItems().empty() || std::all_of(mWorld->GetItems().begin(), mWorld->GetItems().end(),
+                                                          [](const Item* item) { return item == nullptr; }));
+    bool loaded = false;
+    const std::string lines = LoadLines(Slot(1), loaded);
+    ASSERT_TRUE(loaded) << lines;
+
+    std::vector<const Item*> items;
+    for (const Item* item : mWorld->GetItems())
+        if (item != nullptr)
+            items.push_back(item);
+    ASSERT_EQ(items.size(), 3u);
+    const MoneyBag* bagAgain = dynamic_cast<const MoneyBag*>(items[0]);
+    ASSERT_NE(bagAgain, nullptr);
+    EXPECT_EQ(bagAgain->GetAmount(), 750);
+    EXPECT_EQ(bagAgain->GetCreationTime(), -12000) << "made 12 s before the save";
+    EXPECT_FLOAT_EQ(bagAgain->mPosition.x, 3.0f);
+    EXPECT_FLOAT_EQ(bagAgain->mPosition.z, 4.0f);
+    const AmmoCrate* crateAgain = dynamic_cast<const AmmoCrate*>(items[1]);
+    ASSERT_NE(crateAgain, nullptr);
+    EXPECT_EQ(crateAgain->GetExpiryTime(), 9000);
+    EXPECT_EQ(std::vector<int>(crateAgain->GetContents(), crateAgain->GetContents() + 6),
+              (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_FLOAT_EQ(crateAgain->mPosition.x, 11.0f);
+    const AmmoCrate* lasting = dynamic_cast<const AmmoCrate*>(items[2]);
+    ASSERT_NE(lasting, nullptr);
+    EXPECT_EQ(lasting->GetExpiryTime(), -1) << "a crate that lies until it is taken";
+    EXPECT_FLOAT_EQ(lasting->mPosition.z, 8.5f);
+}
+
 TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
 {
     Building* building = AddBusinessBuilding(EBusinessKind::SAFEHOUSE, VX::Vec2i(2, 1));
@@ -487,12 +547,21 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     // draw depends on the games played before.
     boss->SetName("D. Sorrel");
     mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0] = true;
+    // Written as 1.1, every kind's record is as version 1.1 wrote it.
+    mStore.SetWriteVersion(SaveVersion::kFirst);
     ASSERT_TRUE(mStore.AutoSave(4, "Harbour", "harbour.png"));
+    // And as 1.2 (the cars' motion), into a slot of its own.
+    mStore.SetWriteVersion(SaveVersion::kVehicleMotion);
+    ASSERT_TRUE(mStore.WriteFile(Slot(2), true, "Harbour", "data/user_interface/SavegameDialog/SaveGameImages/harbour.png"));
+    mStore.SetWriteVersion(SaveGameStore::kVersion);
     std::string refusal;
     EXPECT_TRUE(SaveGameStore::Check(Slot(1), refusal)) << "a slot with every kind of record: " << refusal;
-    // Every kind's record is written today as version 1.1 wrote it.
     EXPECT_EQ(ReadBytes(Slot(1)),
               ReadBytes(std::string(TARNWICK_SOURCE_DIR) + "/tests/game/core/savegames/harbour-1.1.dat"));
+    EXPECT_TRUE(SaveGameStore::Check(Slot(2), refusal)) << "a slot of 1.2: " << refusal;
+    EXPECT_EQ(ReadBytes(Slot(2)),
+              ReadBytes(std::string(TARNWICK_SOURCE_DIR) + "/tests/game/core/savegames/harbour-1.2.dat"));
+    std::remove(Slot(2).c_str());
     const VX::Vec3f position = gRtsCamera->GetPosition();
     const float hour = gGameTime.GetHourOfDay();
 
@@ -540,46 +609,61 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     EXPECT_EQ(mWorld->GetMaxCivilians(), 3) << "the map's civilians are spawned";
 }
 
-// A slot the game of version 1.1 wrote (the harbour save above: a safehouse,
-// a viper, a gunman under his boss, the hero's wife, one explored cell) is
-// kept as it was written and loads into a new game of its map whatever the
-// records have become since.
-TEST_F(SaveGameStoreTest, ASaveOfVersionOnePointOneStillLoads)
+// The slots the game of versions 1.1 and 1.2 wrote (the harbour save above:
+// a safehouse, a viper, a gunman under his boss, the hero's wife, one
+// explored cell) are kept as they were written and load into a new game of
+// their map whatever the records have become since.
+TEST_F(SaveGameStoreTest, TheSavesOfEveryEarlierVersionStillLoad)
 {
-    const std::string fixture = std::string(TARNWICK_SOURCE_DIR) + "/tests/game/core/savegames/harbour-1.1.dat";
-    const std::vector<uint8_t> bytes = ReadBytes(fixture);
-    ASSERT_FALSE(bytes.empty()) << fixture;
-    ASSERT_EQ(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24, 0x00010001) << "the file is of 1.1";
-    std::filesystem::create_directories(kFolder);
-    WriteBytes(Slot(1), bytes);
-    std::string refusal;
-    EXPECT_TRUE(SaveGameStore::Check(Slot(1), refusal)) << refusal;
+    const struct
+    {
+        const char* file;
+        uint32_t version;
+    } fixtures[] = {{"harbour-1.1.dat", SaveVersion::kFirst}, {"harbour-1.2.dat", SaveVersion::kVehicleMotion}};
+    for (const auto& fixture : fixtures)
+    {
+        SCOPED_TRACE(fixture.file);
+        const std::string path = std::string(TARNWICK_SOURCE_DIR) + "/tests/game/core/savegames/" + fixture.file;
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        ASSERT_FALSE(bytes.empty()) << path;
+        ASSERT_EQ(uint32_t(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24), fixture.version);
+        std::filesystem::create_directories(kFolder);
+        WriteBytes(Slot(1), bytes);
+        std::string refusal;
+        EXPECT_TRUE(SaveGameStore::Check(Slot(1), refusal)) << refusal;
 
-    for (Family& family : gFamilies)
-        family.Init();
-    Building* building = AddBusinessBuilding(EBusinessKind::SAFEHOUSE, VX::Vec2i(2, 1));
-    mMap->Get().GetElementTilePos(VX::Vec2i(2, 1))->mBuilding = building;
-    mWorld->SetMaxCivilians(-5);
-    gGameTime.SetHourOfDay(20.0f);
-    bool loaded = false;
-    const std::string lines = LoadLines(Slot(1), loaded);
-    ASSERT_TRUE(loaded) << lines;
-    EXPECT_EQ(mStore.GetCheckpoints(), (std::vector<int32_t>{4}));
-    int vipers = 0;
-    for (Vehicle* vehicle : gVehicles)
-        if (vehicle->GetType() == VIPER && vehicle->GetPosition().x == 7.0f && vehicle->GetPosition().y == 3.0f)
-            ++vipers;
-    EXPECT_EQ(vipers, 1);
-    std::vector<int> types;
-    for (int id : gActiveCharacterIDs)
-        if (gCharacterTable[size_t(id)]->GetCharacterClass() == Character::CLASS_MAFIOSO)
-            types.push_back(gCharacterTable[size_t(id)]->GetType());
-    EXPECT_EQ(types, (std::vector<int>{GUNMAN, PELNO, 52}));
-    ASSERT_NE(gFamilies[0].GetSpouse(), nullptr);
-    EXPECT_TRUE(mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0]);
-    EXPECT_FLOAT_EQ(gRtsCamera->mYaw, 0.25f);
-    EXPECT_FLOAT_EQ(gGameTime.GetHourOfDay(), 10.0f);
-    EXPECT_EQ(mWorld->GetMaxCivilians(), 3) << "the map's civilians are spawned";
+        // A new game of the map, prepared for the load.
+        mWorld->Clear();
+        for (Family& family : gFamilies)
+            family.Init();
+        mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0] = false;
+        mWorld->Init(true, true);
+        Building* building = AddBusinessBuilding(EBusinessKind::SAFEHOUSE, VX::Vec2i(2, 1));
+        mMap->Get().GetElementTilePos(VX::Vec2i(2, 1))->mBuilding = building;
+        mWorld->SetMaxCivilians(-5);
+        gRtsCamera->Set(VX::Vec3f(1.0f, 22.0f, 1.0f), 0.0f, 0.8f, 0.0f, 0.3f);
+        gGameTime.SetHourOfDay(20.0f);
+        mStore.Clear();
+        bool loaded = false;
+        const std::string lines = LoadLines(Slot(1), loaded);
+        ASSERT_TRUE(loaded) << lines;
+        EXPECT_EQ(mStore.GetCheckpoints(), (std::vector<int32_t>{4}));
+        int vipers = 0;
+        for (Vehicle* vehicle : gVehicles)
+            if (vehicle->GetType() == VIPER && vehicle->GetPosition().x == 7.0f && vehicle->GetPosition().y == 3.0f)
+                ++vipers;
+        EXPECT_EQ(vipers, 1);
+        std::vector<int> types;
+        for (int id : gActiveCharacterIDs)
+            if (gCharacterTable[size_t(id)]->GetCharacterClass() == Character::CLASS_MAFIOSO)
+                types.push_back(gCharacterTable[size_t(id)]->GetType());
+        EXPECT_EQ(types, (std::vector<int>{GUNMAN, PELNO, 52}));
+        ASSERT_NE(gFamilies[0].GetSpouse(), nullptr);
+        EXPECT_TRUE(mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0]);
+        EXPECT_FLOAT_EQ(gRtsCamera->mYaw, 0.25f);
+        EXPECT_FLOAT_EQ(gGameTime.GetHourOfDay(), 10.0f);
+        EXPECT_EQ(mWorld->GetMaxCivilians(), 3) << "the map's civilians are spawned";
+    }
 }
 
 // Malformed saves made from the small one: each load ends with a console line
@@ -674,6 +758,11 @@ TEST_F(SaveGameStoreTest, MalformedSavesEndWithAConsoleLine)
     const int camera = families + 1600 + 4 + 8 + 5;
     const int statistics = camera + 64;
     const int explored = statistics + GameStatistics::kStoredBytes + 4 + 8;
+    // The records end with the tags' count, then the marks' and the items'
+    // counts and ends.
+    const int marks = int(golden.size()) - 8 - 16;
+    const int items = marks + 8;
+    const int tags = marks - 4;
     auto put = [](std::vector<uint8_t> bytes, int at, int32_t value) {
         for (int i = 0; i < 4; ++i)
             bytes[size_t(at + i)] = uint8_t(uint32_t(value) >> (8 * i));
@@ -689,7 +778,7 @@ TEST_F(SaveGameStoreTest, MalformedSavesEndWithAConsoleLine)
         return out;
     };
     std::vector<uint8_t> vehicle = Bytes().I(99).F(0.0f).F(1.0f).F(1.0f).Get();
-    vehicle.resize(vehicle.size() + 40, 0);
+    vehicle.resize(vehicle.size() + SaveGameStore::kVehicleSection, 0);
     std::vector<uint8_t> unit = Bytes().I(999).Get();
     unit.resize(unit.size() + 100, 0);
     std::vector<uint8_t> civilian = Bytes().I(CIVILIAN_MALE).I(-1).I(0).Get();
@@ -699,6 +788,20 @@ TEST_F(SaveGameStoreTest, MalformedSavesEndWithAConsoleLine)
     std::vector<uint8_t> taxi = Bytes().I(TOWNCAR).F(0.0f).F(1.0f).F(1.0f).Get();
     taxi.resize(taxi.size() + 40, 0);
     endless.insert(endless.end(), taxi.begin(), taxi.end());
+    // A mark on a tile where this map has no building.
+    std::vector<uint8_t> strayMark = cut(marks);
+    const std::vector<uint8_t> mark = Bytes().I(1).I(2).I(1).I(0).I(0x0FEDEAB5).I(0).I(0x0FEDEAB2).Get();
+    strayMark.insert(strayMark.end(), mark.begin(), mark.end());
+    // One item on the ground, of a kind at a place with an amount and a time.
+    auto withItem = [&](int kind, float x, int amount, int time) {
+        std::vector<uint8_t> bytes = cut(items);
+        Bytes item;
+        item.I(1).I(kind).F(x).F(1.0f).I(amount).I(time);
+        Zeros(item, 24).I(0x0FEDEAB2);
+        const std::vector<uint8_t> tail = item.Get();
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        return bytes;
+    };
     struct Case
     {
         const char* name;
@@ -721,13 +824,20 @@ TEST_F(SaveGameStoreTest, MalformedSavesEndWithAConsoleLine)
         {"cut in the statistics", cut(statistics + 100), false, "inside the statistics"},
         {"no statistics kept", older, true, "the file keeps no game statistics"},
         {"cut in the explored flags", cut(explored + 20), false, "runs past the end"},
-        {"cut at the hour", cut(int(golden.size()) - 8 - 10), false, "hour of day"},
+        {"cut at the hour", cut(tags - 6), false, "hour of day"},
         {"unknown vehicle type", insert(vehicles, vehicle), true, "vehicle type 99 is unknown"},
         {"unknown unit type", insert(vehicles + 8, unit), true, "unit type 999"},
         {"a unit that is no mafioso", insert(vehicles + 8, civilian), true, "is no mafioso"},
         {"wrong cell count", put(golden, explored, 5), false, "5 explored cells stored, the map has 6"},
         {"building on no building", insert(header, Bytes().I(1).I(1).Get()), false, "not on this map"},
-        {"huge tag count", put(golden, int(golden.size()) - 8 - 4, 0x40000000), false, "runs past the end"},
+        {"huge tag count", put(golden, tags, 0x40000000), false, "runs past the end"},
+        {"huge mark count", put(golden, marks, 0x40000000), false, "runs past the end"},
+        {"a mark on no building", strayMark, true, "at (2, 1) for family 0 is not on this map"},
+        {"huge item count", put(golden, items, 0x40000000), false, "runs past the end"},
+        {"an item of a kind no save keeps", withItem(7, 1.0f, 0, 0), true, "item kind 7 is not one a save keeps"},
+        {"an item off the map", withItem(MONEYBAG, 5000.0f, 10, 0), true, "item position x"},
+        {"a bag older than it lies", withItem(MONEYBAG, 1.0f, 10, MoneyBag::kLifetime + 1), true, "item time"},
+        {"a bag of negative money", withItem(MONEYBAG, 1.0f, -10, 0), true, "money bag amount"},
     };
     for (const Case& c : cases)
     {
@@ -776,7 +886,11 @@ TEST_F(SaveGameStoreTest, ADamagedSlotIsRefusedBeforeAWorldStarts)
     const int camera = families + 1600 + 4 + 8 + 5;
     const int statistics = camera + 64;
     const int explored = statistics + GameStatistics::kStoredBytes + 4 + 8;
-    const int hour = int(records.size()) - 4 - 4 - 1 - 4;
+    // The hour, its flag and end, the tags' count, then the marks' and the
+    // items' counts and ends.
+    const int marks = int(records.size()) - 16;
+    const int items = marks + 8;
+    const int hour = marks - 4 - 4 - 1 - 4;
     auto put = [&](int at, int32_t value) {
         std::vector<uint8_t> bytes = records;
         for (int i = 0; i < 4; ++i)
@@ -794,9 +908,9 @@ TEST_F(SaveGameStoreTest, ADamagedSlotIsRefusedBeforeAWorldStarts)
         return out;
     };
     std::vector<uint8_t> vehicle = Bytes().I(99).F(0.0f).F(1.0f).F(1.0f).Get();
-    vehicle.resize(vehicle.size() + 40, 0);
+    vehicle.resize(vehicle.size() + SaveGameStore::kVehicleSection, 0);
     std::vector<uint8_t> farVehicle = Bytes().I(TOWNCAR).F(1e30f).F(1.0f).F(1.0f).Get();
-    farVehicle.resize(farVehicle.size() + 40, 0);
+    farVehicle.resize(farVehicle.size() + SaveGameStore::kVehicleSection, 0);
     // A gunman of family 0 at (10, 10) whose facing is as far as a float goes.
     std::vector<uint8_t> farFacing = Bytes().I(GUNMAN).I(-1).I(0).I(0).I(0).F(10.0f).F(10.0f).F(1e30f).Get();
     farFacing.resize(4 + 100, 0);
@@ -804,6 +918,9 @@ TEST_F(SaveGameStoreTest, ADamagedSlotIsRefusedBeforeAWorldStarts)
     strayFamily.resize(4 + 100, 0);
     std::vector<uint8_t> trailing = records;
     trailing.push_back(0);
+    Bytes farItemBytes;
+    farItemBytes.I(1).I(MONEYBAG).F(INFINITY).F(1.0f);
+    const std::vector<uint8_t> farItem = Zeros(farItemBytes, SavedRecords::kItemRecord - 12).Get();
     // One unit more than the character table holds, each a gunman of family
     // 0 kept at the hidden spot.
     std::vector<uint8_t> crowd;
@@ -837,10 +954,14 @@ TEST_F(SaveGameStoreTest, ADamagedSlotIsRefusedBeforeAWorldStarts)
         {"more units than the character table", insert(vehicles + 8, crowd),
          "the family units are more than the 3000 characters a game holds", SaveGameStore::Refusal::TOO_MANY_UNITS},
         {"a savegame of the next version", put(4, int32_t(SaveGameStore::kVersion + 1)),
-         "it is a savegame of version 1.2, this game reads version 1.1", SaveGameStore::Refusal::OTHER_VERSION},
+         "it is a savegame of version 1.4, this game reads version 1.3", SaveGameStore::Refusal::OTHER_VERSION},
         {"a camera at infinity", putFloat(camera, INFINITY), "camera inf is out of range"},
         {"hour 25", putFloat(hour, 25.0f), "hour of day 25 is out of range"},
         {"a byte after the last record", trailing, "bytes follow the last record"},
+        {"inflated mark count", put(marks, 5000), "building marks count 5000 is out of range"},
+        {"inflated item count", put(items, 5000), "items on the ground count 5000 is out of range"},
+        {"an item at infinity", insert(items, farItem), "item positions inf is out of range"},
+        {"a mark of a ninth family", insert(marks, Bytes().I(1).I(2).I(1).I(8).Get()), "a building mark's family 8"},
         {"a check value that does not match", insert(int(records.size()), Bytes().I(0x0FEDEAC5).I(1).Get()),
          "check value does not match"},
     };
@@ -883,7 +1004,7 @@ TEST_F(SaveGameStoreTest, OnceTheMapIsKnownASlotsPlacesMustStandOnIt)
     };
     auto vehicleAt = [&](float x, float z) {
         std::vector<uint8_t> vehicle = Bytes().I(TOWNCAR).F(0.5f).F(x).F(z).Get();
-        vehicle.resize(vehicle.size() + 40, 0);
+        vehicle.resize(vehicle.size() + SaveGameStore::kVehicleSection, 0);
         return insert(vehicles, vehicle);
     };
     auto buildingAt = [&](int x, int y) {

@@ -53,7 +53,8 @@ TEST(SavedRecordsTest, AFieldOfALaterVersionLeavesOlderFilesReadable)
 {
     const RecordLayout<RoutedVehicle> routed = RoutedLayout();
     const std::vector<uint8_t> today = Written(SavedRecords::VehicleLayout(), AVehicle(), SaveVersion::kCurrent);
-    ASSERT_EQ(today.size(), 16u);
+    // Damage, limit, owner and groups, the traffic route, then the motion.
+    ASSERT_EQ(today.size(), 81u);
 
     // A file of today read by the later description: every value as written,
     // the new field at its default, and nothing read past the record.
@@ -142,7 +143,7 @@ TEST(SavedRecordsTest, ReadsStopAtTheFieldTheDataCannotHold)
 TEST(SavedRecordsTest, EveryKindsRecordFitsItsSection)
 {
     const std::vector<SavedRecords::Kind> kinds = SavedRecords::Kinds();
-    ASSERT_EQ(kinds.size(), 4u);
+    ASSERT_EQ(kinds.size(), 5u);
     for (const SavedRecords::Kind& kind : kinds)
     {
         SCOPED_TRACE(kind.name);

@@ -463,15 +463,20 @@ TEST_F(WorldPopulationTest, AWreckFreesItsSlotForTrafficTwentySecondsLater)
     EXPECT_EQ(early->GetID(), 8) << "slot 7 is not available yet";
 
     // Each step draws one synchronisation value; the traffic passes, one a
-    // second, draw a point for slot 7 once it has come free.
+    // second, draw a point for slot 7 once it has come free, and a car brought
+    // in may draw its first way on at once. The cars here stand parked, so
+    // the driver draws no way on for them.
     int pointSteps = 0;
     while (gGameTime.GetTime() - wrecked <= 22000)
     {
+        for (Vehicle* vehicle : gVehicles)
+            if (vehicle != nullptr)
+                vehicle->GetRoute().mState = TrafficRoute::STOPPED;
         const DeterministicRandom before = gRandomGeneral;
         ASSERT_TRUE(StepWithHostPacket());
         const int draws = DrawsSince(before, gRandomGeneral);
-        ASSERT_TRUE(draws == 1 || draws == 3) << draws;
-        if (draws == 3)
+        ASSERT_TRUE(draws == 1 || draws >= 3) << draws;
+        if (draws >= 3)
         {
             ++pointSteps;
             EXPECT_GT(gGameTime.GetTime() - wrecked, 20000);

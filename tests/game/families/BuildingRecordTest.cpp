@@ -4,7 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "game/families/ArmsDealerBusiness.h"
+#include "game/families/FactoryBusiness.h"
+#include "game/families/RestaurantBusiness.h"
+#include "game/saveload/SaveVersion.h"
 #include "game/sim/Archive.h"
+#include "game/sim/GameTime.h"
 #include "tests/game/families/BuildingTestSupport.h"
 
 namespace
@@ -114,5 +119,63 @@ TEST_F(BuildingRecordTest, SavedWorkersAreRecruitedAtMostIntoTheSpots)
     for (Character* character : gCharacterTable)
         loanSharks += character != nullptr && character->GetType() == LOANSHARK;
     EXPECT_EQ(loanSharks, 2);
+}
+// A loaded game's clock starts again at 0: the arms dealer still delivers
+// when the save said, the factory produces when it would have, the back
+// still pours liquor. A file of 1.2 keeps none of them: both fall due at the
+// load, as they always did then; a span no business waits is cut to the
+// longest one does.
+TEST_F(BuildingRecordTest, TheBusinessesTimersAndLiquorRunOnFromTheSave)
+{
+    const int step = gGameTime.GetStepLength();
+    gGameTime.SetStep(100000 / step);
+    const int saved = gGameTime.GetTime();
+    Building* dealer = MakeBuilding(EBuildingType::ARMSDEALER_1, VX::Vec2i(4, 4));
+    static_cast<ArmsDealerBusiness*>(dealer->GetBusiness())->SetNextDelivery(saved + 20000);
+    Building* still = MakeBuilding(EBuildingType::DISTILLERY, VX::Vec2i(12, 4));
+    static_cast<FactoryBusiness*>(still->GetBusiness())->SetLastProduction(saved - 1000);
+    Building* bar = MakeBuilding(EBuildingType::RESTAURANT_1, VX::Vec2i(4, 12));
+    static_cast<RestaurantBusiness*>(bar->GetBusiness())->SetLiquorEnabled(true);
+    const std::vector<uint8_t> dealerBytes = Stored(dealer);
+    const std::vector<uint8_t> stillBytes = Stored(still);
+    const std::vector<uint8_t> barBytes = Stored(bar);
+    // The record's first 29 bytes are the fields of 1.2.
+    std::vector<uint8_t> farDealer = dealerBytes;
+    for (int i = 0; i < 4; ++i)
+        farDealer[size_t(29 + i)] = i == 3 ? 0x40 : 0;
+    struct Case
+    {
+        const char* name;
+        uint32_t version;
+        std::vector<uint8_t> dealer;
+        int delivery;
+        int production;
+        bool liquor;
+    };
+    const Case cases[] = {
+        {"this version", SaveVersion::kCurrent, dealerBytes, 20000, -1000, true},
+        {"version 1.2", SaveVersion::kVehicleMotion, dealerBytes, 0, 0, false},
+        {"a delivery 2^30 ms away", SaveVersion::kCurrent, farDealer, ArmsDealerBusiness::kDeliveryInterval, -1000,
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        gGameTime.SetStep(0);
+        Building* dealerAgain = MakeBuilding(EBuildingType::ARMSDEALER_1, VX::Vec2i(4, 4));
+        Building* stillAgain = MakeBuilding(EBuildingType::DISTILLERY, VX::Vec2i(12, 4));
+        Building* barAgain = MakeBuilding(EBuildingType::RESTAURANT_1, VX::Vec2i(4, 12));
+        for (const auto& [building, bytes] : {std::make_pair(dealerAgain, c.dealer), std::make_pair(stillAgain, stillBytes),
+                                              std::make_pair(barAgain, barBytes)})
+        {
+            Archive in(bytes.data(), static_cast<int>(bytes.size()));
+            building->Load(in, c.version);
+            EXPECT_EQ(in.GetBytesLeft(), 0);
+        }
+        EXPECT_EQ(static_cast<ArmsDealerBusiness*>(dealerAgain->GetBusiness())->GetNextDelivery(), c.delivery);
+        EXPECT_EQ(static_cast<FactoryBusiness*>(stillAgain->GetBusiness())->GetLastProduction(), c.production);
+        EXPECT_EQ(static_cast<RestaurantBusiness*>(barAgain->GetBusiness())->IsLiquorEnabled(), c.liquor);
+    }
 }
 } // namespace

@@ -231,20 +231,12 @@ TEST_F(PoliceStationBusinessTest, TheMapDecidesWhetherTheStationsChiefsExtort)
     }
 }
 
-TEST_F(PoliceStationBusinessTest, TheLossesTravelInTheBuildingRecordAndTheRegisterInTheStream)
+TEST_F(PoliceStationBusinessTest, TheLossesTravelInTheBuildingRecord)
 {
     for (int i = 0; i < 3; ++i)
         mStation->OnOfficerLost(900 + i);
     mStation->RegisterOfficer(1, 31);
     mStation->RegisterOfficer(0, 32);
-    Archive out;
-    mStation->Serialize(out);
-    // What comes after is forgotten when the stream is read back.
-    mStation->OnOfficerLost(31);
-    mStation->RegisterOfficer(1, 33);
-    Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
-    mStation->DeSerialize(in);
-    EXPECT_TRUE(in.IsAtEnd());
     EXPECT_EQ(mStation->GetOfficersLost(), 3);
     EXPECT_EQ(mStation->GetStationOfficers(), std::vector<int>{31});
     EXPECT_EQ(mStation->GetStreetOfficers(), std::vector<int>{32});

@@ -603,7 +603,6 @@ TEST_F(PathFinderTest, OnlyEndsNoSearchCanJoinAreRefusedWithoutOne)
                 searched(a, b);
         if (c.mChange)
             c.mChange();
-        EXPECT_FALSE(gPathGrid.HasCurrentParts()) << c.mName;
         gPathGrid.BuildParts();
         ASSERT_TRUE(gPathGrid.HasCurrentParts()) << c.mName;
         int apart = 0;
@@ -627,20 +626,130 @@ TEST_F(PathFinderTest, OnlyEndsNoSearchCanJoinAreRefusedWithoutOne)
             EXPECT_TRUE(out.empty()) << c.mName;
         }
     }
-    // A change of the grid makes the parts stale: the way opened (with the
-    // nodes round it made again) is found.
-    // The parts are worked out at the second failure on one graph, not at the
-    // first, which a graph changed after every search would pay each time.
+    // The parts are worked out at the first failed search; the next pair
+    // apart is refused, and the way opened by a change of one tile is found
+    // with the parts following the change.
     Build({"11#11", "11#11", "11#11"});
     std::vector<VX::Vec2f> out;
     EXPECT_FALSE(mUser.FindPath(out, Centre(0, 1), Centre(4, 1), false, true));
-    EXPECT_FALSE(gPathGrid.HasCurrentParts());
-    EXPECT_GT(PathFinderUser::GetPathFinder()->GetExpandedCount(), 0);
-    EXPECT_FALSE(mUser.FindPath(out, Centre(0, 2), Centre(4, 2), false, true));
     EXPECT_TRUE(gPathGrid.HasCurrentParts());
+    EXPECT_GT(PathFinderUser::GetPathFinder()->GetExpandedCount(), 0);
     EXPECT_FALSE(mUser.FindPath(out, Centre(1, 0), Centre(3, 0), false, true));
     EXPECT_EQ(PathFinderUser::GetPathFinder()->GetExpandedCount(), 0);
     gPathGrid.UpdateTile(VX::Vec2i(2, 1), 1);
-    EXPECT_FALSE(gPathGrid.HasCurrentParts());
+    EXPECT_TRUE(gPathGrid.HasCurrentParts());
     EXPECT_TRUE(mUser.FindPath(out, Centre(0, 1), Centre(4, 1), false, true));
+    // A change of the whole grid leaves them to be worked out again.
+    gPathGrid.ResetNodes();
+    EXPECT_TRUE(gPathGrid.HasCurrentParts());
+    gPathGrid.Rotate(2);
+    EXPECT_FALSE(gPathGrid.HasCurrentParts());
+}
+
+// Whatever the grid goes through, a search refused because its ends lie apart
+// leaves every later answer and the graph's nodes as the full search would
+// have left them: the same script of searches and changes is played once with
+// the refusals and once with the parts dropped before every search.
+TEST_F(PathFinderTest, ARefusedSearchLeavesWhatTheFullSearchLeaves)
+{
+    // A gap at (2, 2) joins the left and the middle; the right column is a
+    // pocket behind a wall.
+    const std::vector<std::string> city = {"11#11#1", "11#11#1", "11111#1", "11#11#1"};
+    struct Case
+    {
+        const char* mName;
+        std::function<void()> mChange;
+        // A search made while the change holds (an overlay), before it ends.
+        std::function<void()> mEnd;
+    };
+    auto tileCells = [](int tx, int ty) { return VX::Vec2i(8 * tx, 8 * ty); };
+    const Case cases[] = {
+        {"a wall closes the gap",
+         [tileCells] { gPathGrid.SetCostPatch(new CostPatch(1, tileCells(2, 2), -1), VX::Vec2i(2, 2)); }, nullptr},
+        {"a door opens in the pocket's wall", [] { gPathGrid.UpdateTile(VX::Vec2i(5, 1), 1); }, nullptr},
+        {"a fine patch opens half the pocket's wall, which the nodes made before still close",
+         [tileCells] {
+             CostPatch* patch = new CostPatch(8, tileCells(5, 3), 0);
+             for (int y = 0; y < 8; ++y)
+                 for (int x = 0; x < 8; ++x)
+                     patch->SetCellCost(x, y, y >= 4 ? 1 : -1);
+             gPathGrid.SetCostPatch(patch, VX::Vec2i(5, 3));
+         },
+         nullptr},
+        {"an overlay opens the pocket's wall for a while",
+         [tileCells] {
+             std::vector<CostPatch*> patches = {new CostPatch(1, tileCells(5, 2), 1)};
+             gPathGrid.ApplyOverlay(patches, tileCells(5, 2), VX::Vec2i(8 * 5 + 7, 8 * 2 + 7));
+         },
+         [] { gPathGrid.RemoveOverlay(); }},
+        {"the gap's room changes",
+         [] {
+             gPathGrid.NoteRoomChange();
+             gPathGrid.GetTilePatch(VX::Vec2i(2, 2))->SetRoom(3);
+         },
+         nullptr},
+        {"the nodes are dropped", [] { gPathGrid.ResetNodes(); }, nullptr},
+    };
+    const std::pair<VX::Vec2i, VX::Vec2i> asked[] = {
+        {{0, 0}, {4, 0}}, {{4, 1}, {0, 1}}, {{0, 0}, {6, 0}}, {{6, 1}, {3, 0}}, {{3, 3}, {1, 3}}, {{6, 3}, {0, 3}},
+    };
+    // What each search gave, then every node of the main table and its steps.
+    auto play = [&](const Case& c, bool refusals, int& refused) {
+        Build(city);
+        std::string log;
+        auto ask = [&](const VX::Vec2i& from, const VX::Vec2i& to) {
+            if (!refusals)
+                gPathGrid.NoteChange();
+            std::vector<VX::Vec2f> out;
+            const bool found =
+                mUser.FindPath(out, Centre(from.x, from.y), Centre(to.x, to.y), false, true);
+            if (!found && PathFinderUser::GetPathFinder()->GetExpandedCount() == 0)
+                ++refused;
+            log += found ? "found" : "none";
+            for (const VX::Vec2f& p : out)
+                log += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+            log += "\n";
+        };
+        // The pocket's first failure works the parts out; the second search,
+        // from the other side, is refused.
+        ask({6, 0}, {0, 0});
+        ask({0, 0}, {6, 1});
+        c.mChange();
+        for (const auto& pair : asked)
+            ask(pair.first, pair.second);
+        if (c.mEnd)
+        {
+            c.mEnd();
+            for (const auto& pair : asked)
+                ask(pair.first, pair.second);
+        }
+        // Which nodes exist tells nothing until the graph changes: the nodes a
+        // refused search owes are made then.
+        gPathGrid.NoteChange();
+        PathNode* const* table = gPathGrid.GetMainNodeTable();
+        const int width = 8 * gPathGrid.GetWidth();
+        const int height = 8 * gPathGrid.GetHeight();
+        for (int i = 0; table != nullptr && i < width * height; ++i)
+        {
+            const PathNode* node = table[i];
+            if (node == nullptr)
+                continue;
+            log += "node " + std::to_string(i) + " room " + std::to_string(node->mRoom) + ":";
+            for (const PathEdge& edge : node->mEdges)
+                log += " " + std::to_string(edge.mCell.x) + "," + std::to_string(edge.mCell.y) + "/" +
+                       std::to_string(edge.mTerrainCost);
+            log += "\n";
+        }
+        return log;
+    };
+    for (const Case& c : cases)
+    {
+        int refused = 0;
+        int unused = 0;
+        const std::string withRefusals = play(c, true, refused);
+        const std::string searched = play(c, false, unused);
+        EXPECT_EQ(withRefusals, searched) << c.mName;
+        EXPECT_GT(refused, 0) << c.mName;
+        EXPECT_EQ(unused, 0) << c.mName;
+    }
 }

@@ -65,7 +65,8 @@ TEST(SeekCoverMapTest, CoverTowardsAThreatBlendsTheNeighbouringLevels)
 
 TEST(SeekCoverMapTest, CoverTowardsAnswersAsTheAngleDoesInEveryDirection)
 {
-    // Quarters whose two levels agree skip the angle; every direction must
+    // Quarters whose two levels agree skip the angle, and the others compare
+    // the offset with the directions where the blend steps; every direction must
     // still give what the angle gives, on the axes, just off them (where
     // the angle's rounding decides the quarter) and far from the cell.
     const VX::Vec2f cells[] = {VX::Vec2f(50.0f, 50.0f), VX::Vec2f(0.3125f, 317.6875f)};
@@ -85,17 +86,43 @@ TEST(SeekCoverMapTest, CoverTowardsAnswersAsTheAngleDoesInEveryDirection)
             offsets.emplace_back(across * std::fabs(along), along);
         }
     int differ = 0;
-    for (const VX::Vec2f& cell : cells)
-        for (uint16_t value : values)
-            for (const VX::Vec2f& d : offsets)
-            {
-                const VX::Vec2f threat(cell.x + d.x, cell.y + d.y);
-                const int fast = SeekCoverMap::CoverTowards(value, cell, threat);
-                const int angle = SeekCoverMap::CoverTowardsByAngle(value, cell, threat);
-                if (fast != angle && ++differ <= 5)
-                    ADD_FAILURE() << std::hex << value << std::dec << " towards " << d.x << ", " << d.y << ": " << fast
-                                  << " against " << angle;
-            }
+    auto compare = [&](const auto& valueList, const std::vector<VX::Vec2f>& offsetList) {
+        for (const VX::Vec2f& cell : cells)
+            for (uint16_t value : valueList)
+                for (const VX::Vec2f& d : offsetList)
+                {
+                    const VX::Vec2f threat(cell.x + d.x, cell.y + d.y);
+                    const int fast = SeekCoverMap::CoverTowards(value, cell, threat);
+                    const int angle = SeekCoverMap::CoverTowardsByAngle(value, cell, threat);
+                    if (fast != angle && ++differ <= 5)
+                        ADD_FAILURE() << std::hex << value << std::dec << " towards " << d.x << ", " << d.y << ": "
+                                      << fast << " against " << angle;
+                }
+    };
+    compare(values, offsets);
+    // Between two different levels the blend steps at the quarter's j / n:
+    // directions on each step and a little either side of it, for levels 1
+    // to 15 apart, rising and falling, in every quarter.
+    std::vector<uint16_t> apart;
+    for (int n = 1; n < 16; ++n)
+    {
+        apart.push_back(static_cast<uint16_t>(n * 0x0101));
+        apart.push_back(static_cast<uint16_t>(n * 0x1010));
+    }
+    apart.push_back(0x37C1);
+    apart.push_back(0x1F82);
+    std::vector<VX::Vec2f> nearSteps;
+    for (int n = 2; n < 16; ++n)
+        for (int j = 1; j < n; ++j)
+            for (int quarter = 0; quarter < 4; ++quarter)
+                for (double off : {0.0, 1.0e-6, -1.0e-6, 3.0e-5, -3.0e-5, 1.0e-4, -1.0e-4, 1.2e-4, -1.2e-4, 5.0e-4})
+                {
+                    const double angle = 1.5707963267948966 * (quarter + static_cast<double>(j) / n) + off;
+                    for (double length : {0.02, 3.0, 400.0})
+                        nearSteps.emplace_back(static_cast<float>(length * std::cos(angle)),
+                                               static_cast<float>(length * std::sin(angle)));
+                }
+    compare(apart, nearSteps);
     EXPECT_EQ(differ, 0);
 }
 

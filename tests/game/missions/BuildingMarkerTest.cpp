@@ -129,34 +129,3 @@ TEST_F(BuildingMarkerTest, PulsesBetweenNineAndThirteenTenthsAndTurnsByCornerKin
     EXPECT_FLOAT_EQ(BuildingMarker::BaseTurn(0), 3.14159265f);
 }
 
-// The stored form names the building and the family by number; numbers
-// outside their tables read back as none.
-TEST_F(BuildingMarkerTest, SavedFormKeepsBuildingAndFamilyAndReadsStrangeNumbersAsNone)
-{
-    BuildingMarker marker(gBuildings[0], &gFamilies[5]);
-    marker.mRemoved = true;
-    Archive out;
-    out.WriteObject(&marker);
-    Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
-    std::unique_ptr<BuildingMarker> back(in.ReadObjectAs<BuildingMarker>(nullptr));
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->mBuilding, gBuildings[0]);
-    EXPECT_EQ(back->mFamily, &gFamilies[5]);
-    EXPECT_TRUE(back->mRemoved);
-
-    struct Case
-    {
-        int building, family;
-    };
-    const Case cases[] = {{1, 8}, {-1, -1}, {1000000, -7}};
-    for (const Case& c : cases)
-    {
-        Archive bad;
-        bad << 0 << false << c.building << c.family;
-        Archive badIn(bad.GetStoredBytes().data(), static_cast<int>(bad.GetStoredBytes().size()));
-        BuildingMarker loaded(gBuildings[0], &gFamilies[0]);
-        loaded.DeSerialize(badIn);
-        EXPECT_EQ(loaded.mBuilding, nullptr) << c.building;
-        EXPECT_EQ(loaded.mFamily, nullptr) << c.family;
-    }
-}

@@ -634,45 +634,6 @@ TEST_F(BallisticTest, ANoiseAnsweredByANoiseStillReachesJustThoseInItsRange)
     }
 }
 
-TEST_F(BallisticTest, ProjectileRecordsTravelFieldByField)
-{
-    Grenade g;
-    g.mIndex = 4;
-    g.mPosition = VX::Vec3f(1.0f, 2.0f, 3.0f);
-    g.mVelocity = VX::Vec3f(-1.0f, 0.5f, 7.0f);
-    g.mAngles[1] = 0.25f;
-    g.mSpin[2] = 3.0f;
-    g.mDetonated = true;
-    g.mDetonationTime = 12.5f;
-    g.mMayLeaveBuilding = true;
-    g.mOwnerID = 17;
-    g.mSplitCount = 1;
-    Archive out;
-    out.WriteObject(&g);
-    const std::vector<uint8_t>& bytes = out.GetStoredBytes();
-    // Tag and class record, mIndex, the 106 bytes of the projectile and the split count.
-    const size_t head = 6 + std::string("Grenade").size();
-    ASSERT_EQ(bytes.size(), head + 4 + 106 + 4);
-    Archive in(bytes.data(), static_cast<int>(bytes.size()));
-    std::unique_ptr<Grenade> back(in.ReadObjectAs<Grenade>(nullptr));
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->mIndex, 4);
-    ExpectNear(back->mPosition, g.mPosition, "position");
-    ExpectNear(back->mVelocity, g.mVelocity, "velocity");
-    EXPECT_FLOAT_EQ(back->mAngles[1], 0.25f);
-    EXPECT_FLOAT_EQ(back->mSpin[2], 3.0f);
-    EXPECT_TRUE(back->mDetonated);
-    EXPECT_TRUE(back->mMayLeaveBuilding);
-    EXPECT_TRUE(back->mCollideWithObstacles);
-    EXPECT_EQ(back->mOwnerID, 17);
-    EXPECT_EQ(back->mSplitCount, 1);
-    EXPECT_EQ(back->mModel, nullptr);
-
-    // A rocket saves as a plain projectile.
-    Rocket rocket(nullptr);
-    EXPECT_EQ(rocket.GetRuntimeClass(), &Ballistic::classBallistic);
-}
-
 TEST_F(BallisticTest, ATimeBombShowsItsDynamiteUntilItGoesOffAndEndsInARuin)
 {
     TimeBomb* bomb = new TimeBomb(nullptr, VX::Vec2f(7.5f, 2.5f), 1.0f);
@@ -701,26 +662,6 @@ TEST_F(BallisticTest, ATimeBombShowsItsDynamiteUntilItGoesOffAndEndsInARuin)
     late->Update();
     EXPECT_TRUE(late->IsFinished());
     EXPECT_FALSE(late->mDetonated);
-
-    // A stored bomb names its dynamite's slot, and only such a slot is taken back.
-    TimeBomb* shown = new TimeBomb(nullptr, VX::Vec2f(2.5f, 2.5f), 5.0f);
-    mWorld->AddDeterministicDynamic(shown);
-    Archive out;
-    out.WriteObject(shown);
-    const std::vector<uint8_t> good = out.GetStoredBytes();
-    Archive in(good.data(), static_cast<int>(good.size()));
-    std::unique_ptr<TimeBomb> back(in.ReadObjectAs<TimeBomb>(nullptr));
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->mItem, shown->mItem);
-    back->mItem = nullptr;
-
-    std::vector<uint8_t> bad = good;
-    const int wrongSlot = 9;
-    std::memcpy(&bad[bad.size() - 4], &wrongSlot, 4);
-    Archive badIn(bad.data(), static_cast<int>(bad.size()));
-    testing::internal::CaptureStdout();
-    EXPECT_THROW(badIn.ReadObjectAs<TimeBomb>(nullptr), Archive::Error);
-    testing::internal::GetCapturedStdout();
 }
 
 TEST_F(BallisticTest, ARocketWithoutItsModelSaysSoAndFailsItsLoading)
@@ -899,30 +840,6 @@ TEST_F(BallisticTest, ADoorBombWaitsItsFuseThenBlowsInOnlyAClosedDoor)
         }
         EXPECT_EQ(gRandomWeapons.mWord0, expected.mWord0);
     }
-
-    // The stored bomb names its building first; a building that does not
-    // exist ends the load.
-    DoorBomb stored(9.5f, 1.0f, 12.4f, building, nullptr);
-    Archive out;
-    out.WriteObject(&stored);
-    std::vector<uint8_t> bytes = out.GetStoredBytes();
-    {
-        Archive in(bytes.data(), static_cast<int>(bytes.size()));
-        std::unique_ptr<DoorBomb> back(in.ReadObjectAs<DoorBomb>(nullptr));
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(back->mBuilding, building);
-        EXPECT_FLOAT_EQ(back->mFuseTime, stored.mFuseTime);
-    }
-    const int id = building->GetId();
-    const int wrong = 4000;
-    auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(&id),
-                          reinterpret_cast<const uint8_t*>(&id) + 4);
-    ASSERT_NE(at, bytes.end());
-    std::memcpy(&*at, &wrong, 4);
-    Archive badIn(bytes.data(), static_cast<int>(bytes.size()));
-    testing::internal::CaptureStdout();
-    EXPECT_THROW(badIn.ReadObjectAs<DoorBomb>(nullptr), Archive::Error);
-    testing::internal::GetCapturedStdout();
 }
 
 TEST_F(BallisticTest, AGasCloudKeepsToItsBuildingOrItsStreetAndEndsOnceGoneAndDark)

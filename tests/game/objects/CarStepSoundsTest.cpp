@@ -108,7 +108,11 @@ protected:
     {
         Played run;
         DrivableVehicle* car = Car(VX::Vec2f(7.5f, 12.5f));
+    car->GetRoute().mState = TrafficRoute::STOPPED;
         DrivableVehicle* burning = Car(VX::Vec2f(17.5f, 20.0f));
+        // Driven here by the test's own controls, not as city traffic.
+        car->GetRoute().mState = TrafficRoute::STOPPED;
+        burning->GetRoute().mState = TrafficRoute::STOPPED;
         burning->TakeDamage(5000, false);
         // Their first frames: the burning car's flames get their first frames.
         car->UpdateVisuals();

@@ -151,6 +151,11 @@ protected:
             if (vehicle != nullptr && std::find(cars, cars + 3, vehicle) == cars + 3)
                 traffic = vehicle;
         EXPECT_NE(traffic, nullptr) << "the city has its traffic";
+        // The city's own cars stand parked here, so none drives out of the
+        // city while the removed one's slot waits to be filled again.
+        for (Vehicle* vehicle : gVehicles)
+            if (vehicle != nullptr && std::find(cars, cars + 3, vehicle) == cars + 3)
+                vehicle->GetRoute().mState = TrafficRoute::STOPPED;
         const SmokeParticleSystem* removedExhaust = nullptr;
         play.cloudsAdded = -Clouds(world);
 

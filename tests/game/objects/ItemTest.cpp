@@ -581,97 +581,16 @@ TEST_F(ItemTest, PickingAScriptedItemStartsItsScriptHereWithTheTakersTaggedIdFir
         << console;
 }
 
-TEST_F(ItemTest, ItemAndBagRecordsAreByteForByte)
+// Disarming ends the dynamite's own bomb; dynamite with no bomb ends nothing.
+TEST_F(ItemTest, DynamiteFinishesOnlyItsOwnBomb)
 {
-    auto bytesOf = [](Serializable* object) {
-        Archive out;
-        out.WriteObject(object);
-        return out.GetStoredBytes();
-    };
-    auto expected = [](const char* name, int index, int kind, float x, float y, float z) {
-        std::vector<uint8_t> bytes = {0xFF, 0xFF, static_cast<uint8_t>(std::strlen(name)), 0, 1, 0};
-        bytes.insert(bytes.end(), name, name + std::strlen(name));
-        auto add = [&bytes](const void* p) {
-            const uint8_t* b = static_cast<const uint8_t*>(p);
-            bytes.insert(bytes.end(), b, b + 4);
-        };
-        add(&index);
-        add(&kind);
-        add(&x);
-        add(&y);
-        add(&z);
-        return bytes;
-    };
-    AmmoCrate crate(VX::Vec2f(7.0f, 12.0f), 30000);
-    crate.mWorldIndex = 3;
-    EXPECT_EQ(crate.GetRuntimeClass(), &Item::classItem) << "a crate saves as a plain item";
-    EXPECT_EQ(bytesOf(&crate), expected("Item", 3, 2, 7.0f, 0.0f, 12.0f));
-
-    MoneyBag bag(1234, VX::Vec2f(2.5f, 17.5f));
-    bag.mWorldIndex = 0;
-    std::vector<uint8_t> bagBytes = expected("MoneyBag", 0, 1, 2.5f, 0.0f, 17.5f);
-    for (int shift = 0; shift < 32; shift += 8)
-        bagBytes.push_back(static_cast<uint8_t>(1234 >> shift));
-    EXPECT_EQ(bytesOf(&bag), bagBytes);
-    EXPECT_EQ(MoneyBag::classMoneyBag.mBaseClass, &Item::classItem);
-    EXPECT_EQ(Item::classItem.mBaseClass, &Serializable::classSerializable);
-    EXPECT_EQ(TimeBombItem::classTimeBombItem.mBaseClass, &Serializable::classSerializable);
-
-    // Back through the archive: each comes back as its own class.
-    gGameTime.SetStep(5000);
-    const std::vector<uint8_t> stored = bytesOf(&bag);
-    Archive in(stored.data(), static_cast<int>(stored.size()));
-    std::unique_ptr<Item> loaded(in.ReadObjectAs<Item>(nullptr));
-    ASSERT_NE(loaded, nullptr);
-    MoneyBag* loadedBag = dynamic_cast<MoneyBag*>(loaded.get());
-    ASSERT_NE(loadedBag, nullptr);
-    EXPECT_EQ(loadedBag->GetAmount(), 1234);
-    EXPECT_EQ(loadedBag->GetCreationTime(), 5000) << "a loaded bag counts from its loading";
-    EXPECT_EQ(loadedBag->mKind, MONEYBAG);
-    EXPECT_FLOAT_EQ(loadedBag->mPosition.z, 17.5f);
-    EXPECT_TRUE(in.IsAtEnd());
-
-    std::unique_ptr<Item> made(static_cast<Item*>(Item::classItem.mCreateObject()));
-    EXPECT_FLOAT_EQ(made->mPosition.x + made->mPosition.y + made->mPosition.z, 0.0f);
-}
-
-TEST_F(ItemTest, DynamiteLinksToTheTimeBombAtItsSlotAndToNothingElse)
-{
-    mWorld->AddDeterministicDynamic(new Dynamic());
     TimeBomb* bomb = new TimeBomb();
     mWorld->AddDeterministicDynamic(bomb);
-    ASSERT_EQ(bomb->mIndex, 1);
 
     TimeBombItem dynamite(bomb, VX::Vec2f(2.5f, 2.5f));
-    Archive out;
-    dynamite.SaveLinks(out);
     TimeBombItem loose(nullptr, VX::Vec2f(2.5f, 2.5f));
-    loose.SaveLinks(out);
-    const int links[] = {1, 0, 7, -1, -5};
-    for (int link : links)
-        out << link;
-    const std::vector<uint8_t>& bytes = out.GetStoredBytes();
-    ASSERT_EQ(bytes.size(), 28u);
-    EXPECT_EQ(bytes[0], 1);
-    EXPECT_EQ(bytes[4], 0xFF);
-
-    Archive in(bytes.data(), static_cast<int>(bytes.size()));
-    struct Expect
-    {
-        TimeBomb* bomb;
-        const char* why;
-    };
-    const Expect expects[] = {
-        {bomb, "the saved link"},        {nullptr, "-1 saved for no bomb"},    {bomb, "slot 1 holds the bomb"},
-        {nullptr, "slot 0 holds another dynamic"}, {nullptr, "slot 7 is past the list"}, {nullptr, "-1"},
-        {nullptr, "a negative slot"},
-    };
-    for (const Expect& e : expects)
-    {
-        TimeBombItem reader(bomb, VX::Vec2f(2.5f, 2.5f));
-        reader.LoadLinks(in);
-        EXPECT_EQ(reader.GetBomb(), e.bomb) << e.why;
-    }
+    EXPECT_EQ(dynamite.GetBomb(), bomb);
+    EXPECT_EQ(loose.GetBomb(), nullptr);
 
     EXPECT_FALSE(bomb->IsFinished());
     loose.FinishBomb();

@@ -139,3 +139,56 @@ TEST_F(NotificationTest, OnTopTextTurnsTheDepthTestOffAndRestoresTheTextScale)
     money.Render(context);
     EXPECT_TRUE(log.mEvents.empty()) << "money is drawn with the depth test";
 }
+
+TEST_F(NotificationTest, ATextIsMovedTheShortestWayOffThePanelsAndStaysOnTheScreen)
+{
+    // A 1024 x 768 screen with a leaders' panel at the top left and a bar
+    // along the bottom; the margin keeps a text 4 pixels from a panel.
+    using Area = NotificationBase::ScreenArea;
+    const std::vector<Area> panels = {{0, 0, 190, 130}, {0, 700, 1024, 768}};
+    struct Case
+    {
+        const char* what;
+        NotificationBase::ScreenBox box;
+        bool onScreen;
+        float dx, dy;
+    };
+    const auto box = [](float left, float top, float right, float bottom) {
+        NotificationBase::ScreenBox b;
+        b.left = left;
+        b.top = top;
+        b.right = right;
+        b.bottom = bottom;
+        b.drawn = true;
+        return b;
+    };
+    const Case cases[] = {
+        {"clear of both", box(300, 300, 500, 330), true, 0, 0},
+        // Under the panel's right edge: out to the right is shortest.
+        {"at the panel's right", box(150, 60, 350, 90), true, 44, 0},
+        // Under its foot: down is shortest.
+        {"at the panel's foot", box(20, 110, 220, 140), true, 0, 24},
+        // On the bottom bar: up.
+        {"on the bar", box(400, 690, 600, 720), true, 0, -24},
+        // Wider than the panel's right and taller than its foot: down.
+        {"deep in the panel", box(0, 30, 180, 60), true, 0, 104},
+        // Up would leave the screen, so a text kept on it goes down; one
+        // that is not kept may go up and off it.
+        {"at the top, kept", box(0, 0, 200, 20), true, 0, 134},
+        {"at the top, not kept", box(100, 0, 300, 20), false, 0, -24},
+    };
+    NotificationBase::SetCoveredAreas(panels);
+    for (const Case& c : cases)
+    {
+        float dx = -1.0f, dy = -1.0f;
+        NotificationBase::ShiftOffCovered(c.box, 1024.0f, 768.0f, c.onScreen, &dx, &dy);
+        EXPECT_FLOAT_EQ(c.dx, dx) << c.what;
+        EXPECT_FLOAT_EQ(c.dy, dy) << c.what;
+    }
+    // Without panels (a game without the HUD) nothing moves.
+    NotificationBase::SetCoveredAreas({});
+    float dx = -1.0f, dy = -1.0f;
+    NotificationBase::ShiftOffCovered(box(0, 0, 200, 20), 1024.0f, 768.0f, true, &dx, &dy);
+    EXPECT_FLOAT_EQ(0.0f, dx);
+    EXPECT_FLOAT_EQ(0.0f, dy);
+}

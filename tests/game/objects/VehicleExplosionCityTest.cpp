@@ -110,6 +110,9 @@ protected:
         EXPECT_NE(neighbour, nullptr);
         if (wreck == nullptr || neighbour == nullptr)
             return play;
+        // Both stand parked: the city's traffic does not drive them off.
+        wreck->GetRoute().mState = TrafficRoute::STOPPED;
+        neighbour->GetRoute().mState = TrafficRoute::STOPPED;
         Bystander* units[2] = {new Bystander(&gFamilies[1], VX::Vec2f(cx, cz - 3.0f)),
                                new Bystander(&gFamilies[1], VX::Vec2f(cx - 1.0f, cz + 4.0f))};
         for (Bystander* unit : units)

@@ -117,16 +117,81 @@ TEST_F(VehicleBaseTest, RepairsFifteenASecondFromTheOwnersSpareParts)
     }
 }
 
-TEST_F(VehicleBaseTest, TheSaveBlockIsFortyBytesOfDamageLimitOwnerAndGroups)
+// A file of 1.1 holds damage, limit, owner, groups and the traffic route in a
+// block of 40 bytes; today's block follows them with how the car moves.
+TEST_F(VehicleBaseTest, TheSaveBlockHoldsDamageLimitOwnerGroupsTrafficRouteAndThenTheMotion)
 {
     DrivableVehicle* car = Car(VX::Vec2f(10.0f, 10.0f));
     car->TakeDamage(250, false);
     car->SetFamily(&gFamilies[3]);
+    car->GetRoute().mState = TrafficRoute::DRIVING;
+    car->GetRoute().mDir = 3;
+    car->GetRoute().mNextDir = -1;
+    car->GetRoute().mNextTile = VX::Vec2i(2, 1);
+    car->GetRoute().mBlockedMs = 640;
+    VehiclePhysics& physics = car->GetPhysics();
+    physics.mEngineSpeed = 6.5f;
+    physics.mSteerAngle = -12.0f;
+    physics.mVelocity = VX::Vec2f(1.25f, -6.0f);
+    physics.mAngularVelocity = 0.5f;
+    physics.mHeight = 0.75f;
+    physics.mVerticalSpeed = -2.0f;
+    physics.mStepDistance = 0.375f;
+    physics.mPreviousPosition = VX::Vec2f(9.625f, 10.0f);
+    physics.mPreviousHeading = physics.mHeading - 0.25f;
+    physics.mCollided = true;
     Archive out;
-    car->Save(out);
-    std::vector<uint8_t> expected = WorldTestSupport::Bytes().I(250).I(1000).I(3).I(0).Get();
+    car->Save(out, SaveVersion::kFirst);
+    // The route: its tag, state, heading and way on in one word, the tile,
+    // the time held up.
+    std::vector<uint8_t> expected = WorldTestSupport::Bytes()
+                                        .I(250)
+                                        .I(1000)
+                                        .I(3)
+                                        .I(0)
+                                        .I(Vehicle::kRouteTag)
+                                        .I(1 | (3 << 8) | (0xFF << 16))
+                                        .I(2)
+                                        .I(1)
+                                        .I(640)
+                                        .Get();
     expected.resize(40, 0);
-    EXPECT_EQ(out.GetStoredBytes(), expected);
+    EXPECT_EQ(out.GetStoredBytes(), expected) << "1.1's block, as 1.1 wrote it";
+
+    Archive today;
+    car->Save(today);
+    std::vector<uint8_t> moving(expected.begin(), expected.begin() + 36);
+    const std::vector<uint8_t> motion =
+        WorldTestSupport::Bytes().F(6.5f).F(-12.0f).F(1.25f).F(-6.0f).F(0.5f).F(0.75f).F(-2.0f).F(0.375f)
+            .F(9.625f).F(10.0f).F(physics.mHeading - 0.25f).B(1).Get();
+    moving.insert(moving.end(), motion.begin(), motion.end());
+    moving.resize(88, 0);
+    EXPECT_EQ(today.GetStoredBytes(), moving);
+
+    // Read back into a car that stands, it moves as the saved one did; a
+    // motion no car has leaves it standing, and says so.
+    for (const bool wild : {false, true})
+    {
+        std::vector<uint8_t> bytes = moving;
+        if (wild)
+            bytes[36 + 8] = 0xFF, bytes[36 + 9] = 0xFF, bytes[36 + 10] = 0xFF, bytes[36 + 11] = 0x7F;
+        DrivableVehicle* loaded = Car(VX::Vec2f(10.0f, 10.0f));
+        Archive in(bytes.data(), static_cast<int>(bytes.size()));
+        testing::internal::CaptureStdout();
+        loaded->Load(in);
+        const std::string lines = testing::internal::GetCapturedStdout();
+        const VehiclePhysics& back = loaded->GetPhysics();
+        EXPECT_EQ(back.mEngineSpeed, wild ? 0.0f : 6.5f) << lines;
+        EXPECT_EQ(back.mSteerAngle, wild ? 0.0f : -12.0f);
+        EXPECT_EQ(back.mVelocity.x, wild ? 0.0f : 1.25f);
+        EXPECT_EQ(back.mVelocity.y, wild ? 0.0f : -6.0f);
+        EXPECT_EQ(back.mAngularVelocity, wild ? 0.0f : 0.5f);
+        EXPECT_EQ(back.mHeight, wild ? 0.0f : 0.75f);
+        EXPECT_EQ(back.mPreviousPosition.x, wild ? 10.0f : 9.625f);
+        EXPECT_EQ(back.mCollided, !wild);
+        EXPECT_EQ(lines.find("motion is out of range") != std::string::npos, wild) << lines;
+        EXPECT_EQ(loaded->GetDamage(), 250) << "the rest of the record is kept";
+    }
 
     DrivableVehicle* traffic = Car(VX::Vec2f(20.0f, 10.0f));
     Archive none;
@@ -166,13 +231,17 @@ TEST_F(VehicleBaseTest, LoadingKeepsOwnerDamageAndLimitInTheirRanges)
         bytes.push_back(0x5A); // what follows the block
         Archive in(bytes.data(), static_cast<int>(bytes.size()));
         testing::internal::CaptureStdout();
-        car->Load(in);
+        car->Load(in, SaveVersion::kFirst);
         const std::string lines = testing::internal::GetCapturedStdout();
         EXPECT_EQ(in.GetBytesLeft(), 1) << "the whole block is read: " << c.what;
         EXPECT_EQ(car->GetDamage(), c.damageAfter) << c.what;
         EXPECT_EQ(car->GetDamageLimit(), c.limitAfter) << c.what;
         EXPECT_EQ(car->GetFamily() != nullptr ? car->GetFamily()->mIndex : -1, c.ownerAfter) << c.what;
         EXPECT_EQ(lines.find("Vehicle::Load()") != std::string::npos, c.reported) << c.what << lines;
+        EXPECT_EQ(car->GetPhysics().mPreviousPosition.x, 10.0f)
+            << c.what << ": a file of 1.1 holds no motion, the car stands where it was put";
+        EXPECT_EQ(car->GetPhysics().mPreviousPosition.y, 10.0f) << c.what;
+        EXPECT_EQ(car->GetPhysics().mEngineSpeed, 0.0f) << c.what;
         TearDown();
         SetUp();
     }
@@ -340,6 +409,76 @@ TEST_F(VehicleBaseTest, ATypeWithoutModelOrMassHasNoNumbersThatAreNone)
         StepVehicles();
         StepVehicles();
         EXPECT_TRUE(std::isfinite(car->GetHeading()) && std::isfinite(car->GetPosition().x)) << c.what;
+        TearDown();
+        SetUp();
+    }
+}
+} // namespace
+
+namespace
+{
+// A saved traffic route comes back as it was; a block without one (an older
+// save) or with one that is no route of this city gives a car that starts its
+// route afresh.
+TEST_F(VehicleBaseTest, ASavedTrafficRouteComesBackOnlyWhenItIsARouteOfThisCity)
+{
+    struct Case
+    {
+        const char* what;
+        int tag;
+        int packed;
+        int tileX;
+        int tileY;
+        int blocked;
+        bool kept;
+    };
+    const int driving = 1 | (2 << 8) | (1 << 16);
+    const Case cases[] = {
+        {"as saved", Vehicle::kRouteTag, driving, 3, 1, 320, true},
+        {"stopped for good", Vehicle::kRouteTag, 2 | (1 << 8) | (0xFF << 16), 0, 4, 0, true},
+        {"an older save without a route", 0, 0, 0, 0, 0, false},
+        {"another version", Vehicle::kRouteTag + 1, driving, 3, 1, 320, false},
+        {"an unknown state", Vehicle::kRouteTag, 7 | (2 << 8), 3, 1, 0, false},
+        {"an unknown heading", Vehicle::kRouteTag, 1 | (9 << 8), 3, 1, 0, false},
+        {"an unknown way on", Vehicle::kRouteTag, 1 | (5 << 16), 3, 1, 0, false},
+        {"a tile off the city", Vehicle::kRouteTag, driving, 3, 5, 0, false},
+        {"a negative tile", Vehicle::kRouteTag, driving, -1, 1, 0, false},
+        {"a negative wait", Vehicle::kRouteTag, driving, 3, 1, -64, false},
+    };
+    for (const Case& c : cases)
+    {
+        UseMap({"rrrrr", "rrrrr", "rrrrr", "rrrrr", "rrrrr"});
+        DrivableVehicle* car = Car(VX::Vec2f(10.0f, 10.0f));
+        std::vector<uint8_t> bytes = WorldTestSupport::Bytes()
+                                         .I(30)
+                                         .I(1000)
+                                         .I(-1)
+                                         .I(0)
+                                         .I(c.tag)
+                                         .I(c.packed)
+                                         .I(c.tileX)
+                                         .I(c.tileY)
+                                         .I(c.blocked)
+                                         .Get();
+        bytes.resize(40, 0);
+        bytes.push_back(0x5A);
+        Archive in(bytes.data(), static_cast<int>(bytes.size()));
+        car->Load(in, SaveVersion::kFirst);
+        EXPECT_EQ(in.GetBytesLeft(), 1) << c.what;
+        const TrafficRoute& route = car->GetRoute();
+        EXPECT_EQ(route.mDamageSeen, 30) << c.what;
+        if (c.kept)
+        {
+            EXPECT_EQ(route.mState, c.packed & 0xFF) << c.what;
+            EXPECT_EQ(route.mDir, (c.packed >> 8) & 0xFF) << c.what;
+            EXPECT_EQ(route.mNextDir, static_cast<int8_t>((c.packed >> 16) & 0xFF)) << c.what;
+            EXPECT_EQ(route.mNextTile, VX::Vec2i(c.tileX, c.tileY)) << c.what;
+            EXPECT_EQ(route.mBlockedMs, c.blocked) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ(route.mState, TrafficRoute::NEW) << c.what;
+        }
         TearDown();
         SetUp();
     }

@@ -94,50 +94,72 @@ INSTANTIATE_TEST_SUITE_P(Levels, AILadderSessionTest,
                          [](const testing::TestParamInfo<Rung>& info) { return std::string(info.param.name); });
 
 // The hardest level against the lobby's default, both in the same city
-// beside an idle player, one game with the hard family in each of the two
-// slots: the hard family is the last one standing, with its safehouse,
-// while the default family has lost its own. The games are dealt by a fixed
-// seed on a host alone, so they play the same every time; a change to what
-// the world step decides deals them anew, and then the seed is chosen again
-// from a table of many such games (when this one was picked, after the
-// units with a gun in each hand began to fire and the default level waited
-// to be four times the stronger before it struck at buildings, seeds 1 to 24
-// played both ways round for 9000 steps: hard kept its safehouse and default
-// lost its own in 27 of 48, default in 18, three left neither or both with
-// one; 17 games ended within the steps; the seed must end both games within
-// the steps played here).
-TEST(AILadderHardTest, TheHardestLevelOutlastsTheDefault)
+// beside an idle player: the hard level wins clearly more games than it
+// loses. A game is won by the family that keeps its safehouse while the
+// other loses its own within 9000 steps; both or neither standing is no
+// win. The games are the first three seeds, each played with the hard family
+// in either computer slot, dealt by fixed seeds on a host alone, so they play
+// the same every time. One game's outcome moves with any change to what the
+// world step draws (the city's cars draw from the traffic generator), so the
+// check asks what the level promises over a set of games rather than of one:
+// tools/fairstart/ladder.sh plays the sweep. With the city's cars driving,
+// seeds 1 to 16 both ways round: hard won 20 of 32 games, default 11, both
+// kept their safehouses in one; these six: hard 4, default 2.
+TEST(AILadderHardTest, TheHardestLevelWinsMoreGamesThanTheDefault)
 {
-    TestSupport::TempFolder folder("ai_ladder_hard");
-    SessionTest::PrepareCityFolder();
     struct Game
     {
+        int seed;
         const char* levels;
         int hard;
-    } games[] = {{"4,3", 1}, {"3,4", 2}};
+    };
+    std::vector<Game> games;
+    for (int seed = 1; seed <= 3; ++seed)
+    {
+        games.push_back({seed, "4,3", 1});
+        games.push_back({seed, "3,4", 2});
+    }
+    int hardWon = 0, defaultWon = 0;
+    std::string outcomes;
     for (const Game& game : games)
     {
-        SCOPED_TRACE(std::string("levels ") + game.levels);
-        const SessionTest::PeerRun run = SessionTest::RunPeers(
-            {std::string("host 9000 0 map=city.ini computers=2 ai people armed seed=5 levels=") + game.levels});
+        const std::string name = "seed " + std::to_string(game.seed) + " levels " + game.levels;
+        SCOPED_TRACE(name);
+        TestSupport::TempFolder folder("ai_ladder_hard_" + std::to_string(game.seed) + "_" + std::to_string(game.hard));
+        SessionTest::PrepareCityFolder();
+        const SessionTest::PeerRun run = SessionTest::RunPeers({"host 9000 0 map=city.ini computers=2 ai people armed seed=" +
+                                                                std::to_string(game.seed) + " levels=" + game.levels});
         const std::string& host = run.output[0];
-        ASSERT_EQ(1u, SessionTest::PeerLines(host, "ENDED").size()) << host.substr(host.size() > 3000 ? host.size() - 3000 : 0);
         // "AI <slot> <computer here> <pool> <bullets> <medkits> <money> <away> <has a safehouse>"
+        int hardHouse = -1, defaultHouse = -1;
         for (const std::string& line : SessionTest::PeerLines(host, "AI"))
         {
             std::istringstream in(line);
             int slot = -1, computer = 0, pool = 0, bullets = 0, medkits = 0, money = 0, away = 0, safehouse = -1;
             in >> slot >> computer >> pool >> bullets >> medkits >> money >> away >> safehouse;
             if (slot == game.hard)
-            {
-                EXPECT_EQ(1, safehouse) << "the hard family lost its safehouse: " << line;
-            }
+                hardHouse = safehouse;
             else if (slot == 3 - game.hard)
-            {
-                EXPECT_EQ(0, safehouse) << "the default family kept its safehouse: " << line;
-            }
+                defaultHouse = safehouse;
         }
+        ASSERT_NE(-1, hardHouse) << "no account of the hard family\n" << SessionTest::Tail(host);
+        ASSERT_NE(-1, defaultHouse) << "no account of the default family\n" << SessionTest::Tail(host);
+        const char* won = "neither";
+        if (hardHouse == 1 && defaultHouse == 0)
+        {
+            ++hardWon;
+            won = "hard";
+        }
+        else if (hardHouse == 0 && defaultHouse == 1)
+        {
+            ++defaultWon;
+            won = "default";
+        }
+        outcomes += name + ": " + won + "\n";
     }
+    // The hard level wins a majority of the games played.
+    EXPECT_GT(2 * hardWon, static_cast<int>(games.size()))
+        << "hard won " << hardWon << ", default " << defaultWon << "\n" << outcomes;
 }
 
 } // namespace

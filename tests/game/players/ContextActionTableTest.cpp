@@ -183,6 +183,115 @@ TEST_F(LocalPlayerTest, TheHelpLineNamesTheBuildingUnderTheMouseAndWhoHoldsIt)
     BusinessProperties::Clear();
 }
 
+// A living man under the pointer is named before the building behind him:
+// a stranger by his kind, the family's own men by what they are to it and
+// whether a click takes them; a body on the floor leaves the building named.
+TEST_F(LocalPlayerTest, TheHelpLineNamesTheManUnderThePointerBeforeTheBuildingBehindHim)
+{
+    for (int k = 0; k < 2; ++k)
+        gFamilies[k].mIndex = k;
+    const ECharacterType kinds[] = {GUNMAN, BOUNCER, NPCBOSS};
+    const char* names[] = {"Gunman", "Doorman", "Boss"};
+    std::vector<CharacterProperties> saved;
+    for (int k = 0; k < 3; ++k)
+    {
+        saved.push_back(gCharacterProperties[kinds[k]]);
+        gCharacterProperties[kinds[k]].mUIName = names[k];
+    }
+    BusinessLevelProperties properties;
+    properties.mName = "Pawn Shop";
+    BusinessProperties::Add(mBuilding->GetBusiness()->GetFrontType(), 0, properties);
+    mBuilding->SetOwner(&gFamilies[0]);
+
+    TestSoldier* own = AddSoldier(0, 31.0f, 31.0f);
+    TestSoldier* commanded = AddSoldier(0, 32.0f, 31.0f);
+    commanded->SetNPCBossControlled(true);
+    TestSoldier* rival = AddSoldier(1, 33.0f, 31.0f);
+    TestSoldier* boss = CharacterGridSupport::Make<TestSoldier>(NPCBOSS, 34.0f, 31.0f);
+    boss->SetFamily(&gFamilies[0]);
+    boss->SetNPCBossControlled(true);
+    CharacterGridSupport::Register(boss, static_cast<int>(mCharacters.size()));
+    mCharacters.push_back(boss);
+    Character* stranger = CharacterGridSupport::Make<Character>(BOUNCER, 32.0f, 32.0f);
+    CharacterGridSupport::Register(stranger, static_cast<int>(mCharacters.size()));
+    mCharacters.push_back(stranger);
+    Character* dead = CharacterGridSupport::Make<Character>(BOUNCER, 33.0f, 32.0f);
+    CharacterGridSupport::Register(dead, static_cast<int>(mCharacters.size()));
+    mCharacters.push_back(dead);
+    dead->SetDamage(dead->GetMaxHitPoints());
+
+    struct Case
+    {
+        const char* name;
+        Character* man;
+        int row;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a stranger", stranger, -1, "Doorman"},
+        {"a stranger to hire", stranger, ContextActionTable::ATTACK, "Attack | Doorman"},
+        {"our own gunman", own, -1, "Gunman - One of your family. Left-click selects him"},
+        {"a gunman the boss commands", commanded, -1, "Gunman - One of your family, under the boss's orders"},
+        {"our boss", boss, ContextActionTable::OUT_OF_RANGE_TO_TALK,
+         "Out of range to talk | Lorvanzo - Boss of your family, who gives you the jobs. Select your capo and "
+         "right-click him to talk"},
+        {"the rival's gunman", rival, ContextActionTable::ATTACK, "Attack | Gunman - A man of another family"},
+        {"a body on the floor", dead, -1, "Pawn Shop - yours"},
+        {"nobody", nullptr, -1, "Pawn Shop - yours"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PointAt(31.0f, 31.0f, c.man);
+        gTilePicker->GetResult().mBuildingFront.mBusiness = mBuilding->GetBusiness();
+        EXPECT_EQ(HelpLineText(c.row, &gTilePicker->GetResult(), &gFamilies[0]), c.text);
+    }
+    mBuilding->ClearOwner(false);
+    BusinessProperties::Clear();
+    for (int k = 0; k < 3; ++k)
+        gCharacterProperties[kinds[k]] = saved[static_cast<size_t>(k)];
+}
+
+// A right click on a living man in front of a shop's door is no order to
+// the shop: the door is offered only where nobody alive stands before it.
+TEST_F(LocalPlayerTest, AManInFrontOfABuildingKeepsTheClickFromTheBuildingBehindHim)
+{
+    const int fortify = 8;
+    TestSoldier* soldier = AddSoldier(0, 12.0f, 12.0f);
+    soldier->mBusinessKind = 1;
+    soldier->mBusinessAction = fortify;
+    Select(soldier);
+    Character* stranger = CharacterGridSupport::Make<Character>(BOUNCER, 31.0f, 31.0f);
+    CharacterGridSupport::Register(stranger, static_cast<int>(mCharacters.size()));
+    mCharacters.push_back(stranger);
+    Character* dead = CharacterGridSupport::Make<Character>(BOUNCER, 32.0f, 31.0f);
+    CharacterGridSupport::Register(dead, static_cast<int>(mCharacters.size()));
+    mCharacters.push_back(dead);
+    dead->SetDamage(dead->GetMaxHitPoints());
+    struct Case
+    {
+        const char* name;
+        Character* man;
+        bool door;
+    };
+    const Case cases[] = {{"nobody before the door", nullptr, true},
+                          {"a man before the door", stranger, false},
+                          {"a body before the door", dead, true}};
+    ContextActionDecision::Selection selection;
+    selection.mCharacters = &gSelectedCharacters;
+    selection.mLocalFamily = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PointAt(31.0f, 31.0f, c.man);
+        gTilePicker->GetResult().mBuildingFront.mBusiness = mBuilding->GetBusiness();
+        gTilePicker->GetResult().mBuildingFront.mDistance = 20.0f;
+        const ContextActionDecision::Hover hover = ContextActionDecision::Decide(&gTilePicker->GetResult(), selection);
+        EXPECT_EQ(hover.mTarget.mCursorAction, c.door ? fortify : -1);
+        EXPECT_EQ(hover.mTarget.mDoorBuildingId, c.door ? mBuilding->GetId() : -1);
+    }
+}
+
 namespace
 {
 // A soldier holding a handgun, which fires the family's first pool.

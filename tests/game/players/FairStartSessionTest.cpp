@@ -86,7 +86,7 @@ TEST_P(FairStartSessionTest, AnIdleBossOutlastsTheLevelsBar)
         int step = -1, slot = -1;
         in >> step >> slot;
         EXPECT_GE(slot, idlePlayers) << "the idle player " << slot << "'s boss fell at step " << step << " of "
-                                     << steps;
+                                     << steps << " (" << line << ")";
     }
     const std::vector<std::string> leaders = SessionTest::PeerLines(host, "LEADERS");
     ASSERT_EQ(4u, leaders.size()) << SessionTest::Tail(host);

@@ -3,11 +3,20 @@
 // of the lowest level on the shipped skirmish maps: the computer's boss falls
 // before the player's, within half an hour of game time, and the game ends.
 // The host's recording replays the game step by step. A few seeds play here;
-// the sweep over every map and many seeds is tools/fairstart/sweep.sh with
+// the bar, that the player wins at least 8 of 10 seeds on every map, is
+// measured by the sweep over every map, tools/fairstart/sweep.sh with
 // FAIRSTART_PLAYER=hints. The games are dealt by fixed seeds on a host alone,
-// so they play the same every time; a change to what the world step decides
-// deals them anew, and then the seeds are chosen again from the sweep's games
-// the player won.
+// so they play the same every time, but any change to what the world step
+// draws deals them anew (the city's cars draw their turns from the traffic
+// generator), so the rows below stand for their map: each is a seed the
+// sweep's player won, by his own men, in the sweep taken with the city's cars
+// driving. That sweep, seeds 1 to 10 (a game counted won when the rival's
+// boss fell first, to whomever): the Quayside 9 of 10 (seed 7 undecided after
+// half an hour: the player's eight men fell at the rival's door and his $600
+// bought no more), the Sample City 7 of 10, below the bar (seeds 3, 6 and 10
+// undecided the same way), Twinwards 8 of 10 (seed 8 lost to a hoodlum, seed
+// 9 undecided); the new player who hires two men first, on the Quayside, 8 of
+// 10.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -80,7 +89,10 @@ TEST_P(HintsPlayerSessionTest, APlayerWhoFollowsTheHintsBeatsTheWeakestComputer)
     // hit him> <its family>") is the computer's (slot 1), by the player's
     // men, and the game ended with it, within the half hour.
     const std::vector<std::string> fell = SessionTest::PeerLines(host, "BOSSFELL");
-    ASSERT_FALSE(fell.empty()) << "no boss fell in half an hour\n" << SessionTest::Tail(host);
+    std::string played;
+    for (const std::string& line : SessionTest::PeerLines(host, "HINTS"))
+        played += line + "\n";
+    ASSERT_FALSE(fell.empty()) << "no boss fell in half an hour\n" << played << SessionTest::Tail(host);
     std::istringstream first(fell[0]);
     int step = -1, slot = -1, by = -1;
     std::string type;
@@ -108,9 +120,9 @@ TEST_P(HintsPlayerSessionTest, APlayerWhoFollowsTheHintsBeatsTheWeakestComputer)
 INSTANTIATE_TEST_SUITE_P(Maps, HintsPlayerSessionTest,
                          testing::Values(Game{"quayside_1", "data/maps/quayside/quayside.ini", 1},
                                          Game{"quayside_6", "data/maps/quayside/quayside.ini", 6},
-                                         Game{"quayside_7", "data/maps/quayside/quayside.ini", 7},
+                                         Game{"quayside_8", "data/maps/quayside/quayside.ini", 8},
                                          Game{"samplecity_2", "data/maps/samplecity/samplecity.ini", 2},
-                                         Game{"twinwards_5", "data/maps/eightcity/twinwards.ini", 5},
+                                         Game{"twinwards_6", "data/maps/eightcity/twinwards.ini", 6},
                                          // As the new players played: two men hired, the boss
                                          // extorting the first shop with them.
                                          Game{"quayside_cold_2", "data/maps/quayside/quayside.ini", 2, 2}),

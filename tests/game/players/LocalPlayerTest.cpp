@@ -248,6 +248,83 @@ TEST_F(LocalPlayerTest, TheFirstRuleThatAppliesGivesTheOrder)
     Hold(KEY_LCONTROL, false);
 }
 
+namespace
+{
+// A soldier whose walk the test starts and stops.
+class WalkingSoldier : public TestSoldier
+{
+public:
+    explicit WalkingSoldier(ECharacterType type) : TestSoldier(type) {}
+    void Walk(bool on) { State = on ? ECharacterState::WALKING : ECharacterState::IDLING; }
+};
+} // namespace
+
+// A right click on a man out of reach walks the soldier up to him and talks
+// once he is near, however long the walk; one who stands a minute of steps
+// out of reach has given up, and a new order drops the talk.
+TEST_F(LocalPlayerTest, ATalkFromAfarWaitsForTheWalkAndIsDroppedByStandingOrANewOrder)
+{
+    const int talk = ContextActionTable::TALK, walk = ContextActionTable::OUT_OF_RANGE_TO_TALK;
+    const int minute = 60 * 1000 / 64;
+    WalkingSoldier* soldier = CharacterGridSupport::Make<WalkingSoldier>(GUNMAN, 12.0f, 12.0f);
+    soldier->SetFamily(&gFamilies[0]);
+    CharacterGridSupport::Register(soldier, static_cast<int>(mCharacters.size()));
+    mCharacters.push_back(soldier);
+    TestSoldier* man = AddSoldier(1, 30.0f, 12.0f);
+    Select(soldier);
+    struct Case
+    {
+        const char* name;
+        bool walking;      // walks the whole wait
+        int stepsBefore;   // steps served before he is in reach
+        bool newOrder;     // another right click comes on the way
+        bool talks;
+    };
+    const Case cases[] = {
+        {"in reach at once", false, 0, false, true},
+        {"a long walk", true, 3 * minute, false, true},
+        {"standing a little on the way", false, minute - 2, false, true},
+        {"standing a minute", false, minute + 1, false, false},
+        {"a new order on the way", true, 10, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        soldier->mCharacterAction = walk;
+        soldier->Walk(c.walking);
+        gWorldInputTarget.Clear();
+        gWorldInputTarget.mCursorAction = walk;
+        gWorldInputTarget.mHoveredCharacterId = man->GetID();
+        PointAt(30.0f, 12.0f, man);
+        gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, false);
+        Mark();
+        for (int step = 0; step < c.stepsBefore; ++step)
+            gHumanPlayer->ServePendingTalks();
+        if (c.newOrder)
+        {
+            gWorldInputTarget.Clear();
+            PointAt(20.0f, 20.0f);
+            gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, false);
+            Mark();
+        }
+        // Nothing but the walk was sent on the way.
+        EXPECT_TRUE(Queue().empty());
+        soldier->mCharacterAction = talk;
+        gHumanPlayer->ServePendingTalks();
+        const std::vector<Message*> queue = Queue();
+        ASSERT_EQ(queue.size(), c.talks ? 1u : 0u);
+        if (c.talks)
+        {
+            EXPECT_EQ(queue[0]->mTargetId, soldier->GetID());
+            EXPECT_EQ(PayloadOf(queue[0]->mCommand), Bytes().I(1).I(0).I(man->GetID()).Get());
+        }
+        // Served once, the talk is not sent again.
+        Mark();
+        gHumanPlayer->ServePendingTalks();
+        EXPECT_TRUE(Queue().empty());
+    }
+}
+
 // A click orders by what it is handed, the pick under it and the decision
 // the hover made there, whatever the picker and the overlay hold by now.
 TEST_F(LocalPlayerTest, AClickOrdersByThePickAndTheDecisionItIsHanded)

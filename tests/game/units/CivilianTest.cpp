@@ -32,6 +32,7 @@
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/civilians/Prospect.h"
 #include "tests/game/families/BuildingTestSupport.h"
+#include "tests/game/units/ProspectStateSupport.h"
 #include "tests/game/objects/MoneyShownSupport.h"
 
 using BuildingTestSupport::BuildingFixture;
@@ -623,15 +624,8 @@ TEST_F(CivilianTest, FavourFromAskingToJoiningAndBackToInactive)
         Building* house = MakeBuilding(EBuildingType::PAWN_SHOP, VX::Vec2i(4, 4));
         house->SetOwner(&family);
         Prospect* prospect = static_cast<Prospect*>(AddProspect(GUNMAN, Inside(house)));
-        // The asking state as a saved record gives it: slot, family, two kills.
-        Archive out;
-        const int timeOut = gGameTime.GetTime() + 30000;
-        out << int(-1) << false << int(Prospect::FS_ASKINGFORFAVOR) << int(1) << timeOut << false
-            << static_cast<unsigned int>(0) << int(2);
-        Civilian plain(CIVILIAN_MALE);
-        plain.Serialize(out);
-        Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
-        prospect->DeSerialize(in);
+        // Asking family 1 for two killings, 30 s left.
+        ProspectState::Set(*prospect, -1, Prospect::FS_ASKINGFORFAVOR, 1, gGameTime.GetTime() + 30000, 2);
         family.mFavorProspectId = prospect->GetID();
         Character* near1 = AddCivilian(Inside(house) + VX::Vec2f(3.0f, 0.0f));
         Character* near2 = AddCivilian(Inside(house) + VX::Vec2f(0.0f, 4.0f));
@@ -735,41 +729,6 @@ TEST_F(CivilianTest, APlayerAloneMeetsOnlyTheLooksHisProfileUnlocked)
         EXPECT_EQ(thieves > 0, c.thievesOffered) << "hosting " << c.hosting << ", alone " << c.singlePlayer;
     }
     mWorld->SetHosting(false, false);
-}
-
-// The saved record: sixteen fields in their order, 70 bytes, read back into
-// the same record; a family index from the file outside the eight is none.
-TEST_F(CivilianTest, TheRecordRoundTripsAndRefusesAStrayFamily)
-{
-    TestCivilian* civilian = AddCivilian(VX::Vec2f(30.0f, 30.0f));
-    civilian->SetIdleProbability(0.5f);
-    civilian->SetHomeSpot(VX::Vec2f(12.5f, 7.25f));
-    civilian->SetBribeFamily(&gFamilies[3]);
-    civilian->mReservedBuildingID = 4;
-    Archive out;
-    civilian->Serialize(out);
-    ASSERT_EQ(out.GetStoredBytes().size(), 70u);
-    TestCivilian copy;
-    Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
-    copy.DeSerialize(in);
-    EXPECT_FLOAT_EQ(copy.GetIdleProbability(), 0.5f);
-    EXPECT_FLOAT_EQ(copy.GetHomeSpot().y, 7.25f);
-    EXPECT_EQ(copy.GetReservedBuildingID(), 4);
-    EXPECT_EQ(copy.GetBribeFamily(), &gFamilies[3]);
-    Archive again;
-    copy.Serialize(again);
-    EXPECT_EQ(again.GetStoredBytes(), out.GetStoredBytes());
-    copy.mReservedBuildingID = -1;
-
-    std::vector<uint8_t> stray = out.GetStoredBytes();
-    // The bribing family is the last int.
-    stray[66] = 9;
-    Archive bad(stray.data(), static_cast<int>(stray.size()));
-    TestCivilian other;
-    other.DeSerialize(bad);
-    EXPECT_EQ(other.GetBribeFamily(), nullptr);
-    other.mReservedBuildingID = -1;
-    civilian->mReservedBuildingID = -1;
 }
 
 // The factory's civilian rows make their classes, and every one of them

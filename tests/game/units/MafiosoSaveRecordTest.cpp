@@ -16,6 +16,8 @@
 #include "engine/core/ReadLimits.h"
 #include "game/characters/abilities/Impersonate.h"
 #include "game/sim/Archive.h"
+#include "game/units/family/FamilyHenchman.h"
+#include "game/saveload/SaveVersion.h"
 #include "game/sim/Command.h"
 #include "game/core/GameStatistics.h"
 #include "game/sim/GameTime.h"
@@ -536,21 +538,24 @@ Spouse* Wife(World& world, int family, bool married, float boost)
     return wife;
 }
 
-// In hiding with the capo, as her own record has it: out of sight at
-// (-10, -10), remembering where she stood.
+// The hidden phase's state of a wife.
+struct HidingOf : Spouse
+{
+    static void Set(Spouse& wife, int state, int since, const VX::Vec2f& stoodAt)
+    {
+        wife.*(&HidingOf::miMateState) = state;
+        wife.*(&HidingOf::miMateStartTime) = since;
+        wife.*(&HidingOf::miPreMatePosition) = stoodAt;
+        wife.*(&HidingOf::mWaitingForChildren) = false;
+        wife.*(&HidingOf::mWalkTarget) = VX::Vec2f(0.0f, 0.0f);
+    }
+};
+
+// In hiding with the capo: out of sight at (-10, -10), remembering where she
+// stood.
 void Hide(Spouse& wife)
 {
-    const std::vector<uint8_t> state = Bytes()
-                                           .I(2)  // hidden with the capo
-                                           .I(gGameTime.GetTime())
-                                           .F(wife.GetPos().x)
-                                           .F(wife.GetPos().y)
-                                           .B(0)
-                                           .F(0.0f)
-                                           .F(0.0f)
-                                           .Get();
-    Archive in(state.data(), static_cast<int>(state.size()));
-    wife.DeSerialize(in);
+    HidingOf::Set(wife, 2, gGameTime.GetTime(), wife.GetPos());
     wife.SetPos(-10.0f, -10.0f);
     ASSERT_TRUE(wife.IsHidden());
 }
@@ -681,6 +686,54 @@ TEST_F(MafiosoSaveRecordTest, AWifeComesBackAsSheWasSaved)
             EXPECT_TRUE(orders.empty());
         }
         mRebuild = nullptr;
+    }
+}
+
+// A henchman's motivation runs on from the save against a loaded game's clock,
+// which starts again; one never motivated stays so; a file of 1.2 keeps no
+// motivation, and its henchman comes back as new.
+TEST_F(MafiosoSaveRecordTest, AHenchmansMotivationRunsOnFromTheSave)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t version;
+        bool motivated;
+        bool motivating;
+        int lastStart;
+    } cases[] = {
+        {"motivating", SaveVersion::kCurrent, true, true, -4000},
+        {"never motivated", SaveVersion::kCurrent, false, false, FamilyHenchman::kNeverMotivated},
+        {"motivating, saved as 1.2", SaveVersion::kVehicleMotion, true, false, FamilyHenchman::kNeverMotivated},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Bosses();
+        gGameTime.SetStep(60000 / gGameTime.GetStepLength());
+        FamilyHenchman* henchman = Activate<FamilyHenchman>(FAMILYHENCHMAN, 0, 30.0f, 30.0f);
+        ASSERT_NE(henchman, nullptr);
+        if (c.motivated)
+            henchman->SetMotivation(true, gGameTime.GetTime() - 4000);
+        Archive out;
+        SaveGameStore store;
+        store.SetWriteVersion(c.version);
+        ASSERT_TRUE(store.WriteState(out));
+        const std::vector<uint8_t> bytes = out.GetStoredBytes();
+        Restart();
+        gGameTime.SetStep(0);
+        Archive in(bytes.data(), static_cast<int>(bytes.size()));
+        testing::internal::CaptureStdout();
+        const bool loaded = store.ReadState(in, c.version);
+        const std::string lines = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded) << lines;
+        const std::vector<Mafioso*> henchmen = UnitsOfType(FAMILYHENCHMAN);
+        ASSERT_EQ(henchmen.size(), 1u);
+        const FamilyHenchman* again = dynamic_cast<const FamilyHenchman*>(henchmen[0]);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->IsMotivating(), c.motivating);
+        EXPECT_EQ(again->GetLastMotivationTime(), c.lastStart);
     }
 }
 

@@ -1,5 +1,5 @@
--- Once the pre-simulation behind the splash has run, the city's parked cars
--- are counted, and one more car is parked near the first of them through the
+-- Once the pre-simulation behind the splash has run, the city's cars are
+-- counted, and one more car is parked near the first of them through the
 -- placement search, for the second family. Each finding is one console line
 -- starting "TRAFFICCHECK".
 

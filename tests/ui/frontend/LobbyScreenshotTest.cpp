@@ -88,9 +88,10 @@ TEST_F(LobbyScreenshotTest, SetupScreenShowsItsBluePanelAndRows)
     const Rgb nearEnd = At(885, 505);
     EXPECT_GT(nearEnd.b, 200);
     EXPECT_LT(nearEnd.r, 90);
-    // Just outside it the menu shows through.
+    // Just outside it, left and below, the menu shows through (the line
+    // over it says what a row's boss letter is).
     EXPECT_GT(Distance(inside, At(630, 510)), 120);
-    EXPECT_GT(Distance(inside, At(660, 490)), 120);
+    EXPECT_GT(Distance(inside, At(660, 630)), 120);
     // Row 0's team button left of its number: the dark row colour over the bar.
     const Rgb row = At(638 + 15 + 2, 296 + 47 + 200 + 3);
     EXPECT_LT(row.r + row.g + row.b, 200);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "engine/core/Console.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
 #include "engine/core/Network.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollArea.h"
@@ -25,7 +28,9 @@
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/ProfileMenu.h"
+#include "ui/frontend/UILayers.h"
 #include "ui/lobby/JoinGameScreen.h"
+#include "ui/lobby/MapSelect.h"
 #include "ui/options/KeyboardOptions.h"
 #include "ui/options/OptionScreenParts.h"
 
@@ -108,7 +113,16 @@ protected:
         EXPECT_TRUE(faults.empty()) << screen << " at " << size << ":\n" << TestSupport::DescribeFaults(faults);
     }
 
+    // The console's lines drawn over the widgets, as the engine draws them
+    // with the console closed.
+    void DrawAfterTheWidgets() override
+    {
+        if (mConsole != nullptr)
+            mConsole->Draw(false, false);
+    }
+
     Game* mGame = nullptr;
+    VX::Console* mConsole = nullptr;
 };
 
 struct Screen
@@ -140,6 +154,30 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
         if (gHeroSelectScreen)
             HeroSelectScreen::OnButton(gHeroSelectScreen->GetRightArrow(), gHeroSelectScreen);
     };
+    // The map box of the lobby and of the campaign: no line's letters lie
+    // on the map's picture or on the starting points it marks.
+    const auto mapLinesApart = []() {
+        ASSERT_NE(nullptr, gMapSelect);
+        int px = 0, py = 0, pw = 0, ph = 0;
+        gMapSelect->GetPicture()->GetAbsolutePosition(&px, &py);
+        gMapSelect->GetPicture()->GetSize(&pw, &ph);
+        int lines = 0;
+        for (int line = 0; line < 5; ++line)
+            for (Label* label : {gMapSelect->GetCaptionLabel(line), gMapSelect->GetValueLabel(line)})
+            {
+                if (label == nullptr || label->GetText().empty() || !label->IsVisible())
+                    continue;
+                ++lines;
+                int x = 0, y = 0, w = 0, h = 0;
+                label->GetAbsolutePosition(&x, &y);
+                label->GetSize(&w, &h);
+                w = std::max(w, int(label->GetTextWidth()));
+                EXPECT_TRUE(px + pw <= x || x + w <= px || py + ph <= y || y + h <= py)
+                    << "\"" << label->GetText() << "\" at (" << x << ", " << y << ") " << w << "x" << h
+                    << " lies on the map's picture at (" << px << ", " << py << ") " << pw << "x" << ph;
+            }
+        EXPECT_GE(lines, 8) << "the map's lines are not shown";
+    };
     MessageDialog* keepQuestion = nullptr;
     const Screen screens[] = {
         {"main_menu", -1, -1, nullptr},
@@ -165,7 +203,7 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
              gKeyboardOptions.OnWheel(-100, x + 300, y + 100);
          }},
         {"profile_mouse", MainMenu::BTN_PROFILE, 0, profilePage(ProfileMenu::PAGE_MOUSE)},
-        {"campaign", MainMenu::BTN_SINGLEPLAYER, 0, nullptr},
+        {"campaign", MainMenu::BTN_SINGLEPLAYER, 0, mapLinesApart},
         {"skirmish", MainMenu::BTN_SINGLEPLAYER, 1, nullptr},
         {"hall_of_fame_combat", MainMenu::BTN_SINGLEPLAYER, 1, hallPage(HallOfFameMenu::PAGE_COMBAT)},
         {"hall_of_fame_kills", MainMenu::BTN_SINGLEPLAYER, 1, hallPage(HallOfFameMenu::PAGE_KILLS)},
@@ -195,7 +233,7 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
                      << x << ", " << y << ") " << w << "x" << h;
              }
          }},
-        {"create_game", MainMenu::BTN_LAN, 1, nullptr},
+        {"create_game", MainMenu::BTN_LAN, 1, mapLinesApart},
         {"options_display", MainMenu::BTN_OPTIONS, 0, nullptr},
         {"options_graphics", MainMenu::BTN_OPTIONS, 1, nullptr},
         {"options_sound", MainMenu::BTN_OPTIONS, 2, nullptr},
@@ -278,6 +316,97 @@ TEST_P(ScreenLayoutScreenshotTest, AnOpenMenuColumnHidesTheScreenUnderIt)
     EXPECT_LT(differing * 100, bare.size()) << differing << " of " << bare.size()
                                             << " pixels of the column's items show what lies under them";
     column->OnMouseLeave();
+}
+
+// The lines the menus print for the player when people join the hosted
+// game stand clear of the menu bar: no pixel it changes lies on a button's
+// button, the menu bar's or the screen's, at any size, on the network game's set-up as on the main menu.
+TEST_P(ScreenLayoutScreenshotTest, APlayersLineStandsClearOfTheMenuBar)
+{
+    std::unique_ptr<VX::Console> own;
+    if (VX::gConsole == nullptr)
+        own.reset(new VX::Console());
+    mConsole = VX::gConsole;
+    ASSERT_TRUE(mConsole->InitOverlay());
+    // The menus show their layer as they do when they open.
+    UILayers::ShowLayer(0);
+    struct Place
+    {
+        const char* name;
+        int menu, button;
+    };
+    for (const Place& place : {Place{"main_menu", -1, -1}, Place{"create_game", MainMenu::BTN_LAN, 1}})
+    {
+        SCOPED_TRACE(place.name);
+        if (place.menu >= 0)
+        {
+            gMainMenu->SetSkipSessionConfirmation(true);
+            MainMenu::PrePlayButtonCallback(place.menu, place.button);
+            for (int i = 0; i < 6; ++i)
+                VX::gNetwork->Poll();
+        }
+        gMainMenu->Update();
+        mConsole->mLines.clear();
+        // A first frame settles the window.
+        Draw();
+        Draw();
+        const std::vector<unsigned char> bare = mPixels;
+        // Two players joining within the lines' time: only the newest is
+        // shown, so the two never reach the tabs below the bar.
+        mConsole->Print(VX::RenderColor(255, 255, 255, 255), 10.0f, "Bruno joined your game");
+        mConsole->Print(VX::RenderColor(255, 255, 255, 255), 10.0f, "Carmine Lucca joined your game");
+        Draw();
+        char size[32];
+        std::snprintf(size, sizeof(size), "%dx%d", mWidth, mHeight);
+        EXPECT_TRUE(Save(std::string("layout_") + size + "_" + place.name + "_joined_line.tga"));
+        // Every button shown, the menu bar's and the screen's own.
+        std::vector<VX::Widget*> buttons;
+        std::function<void(Container*)> collect = [&](Container* container) {
+            for (const Container::ChildNode& node : container->GetChildren())
+            {
+                if (!node.child->IsVisible())
+                    continue;
+                if (dynamic_cast<Button*>(node.child) != nullptr)
+                    buttons.push_back(node.child);
+                else if (Container* inner = dynamic_cast<Container*>(node.child))
+                    collect(inner);
+            }
+        };
+        collect(gRootContainer);
+        ASSERT_GE(buttons.size(), size_t(MainMenu::PANEL_COUNT));
+        int changed = 0, overButtons = 0;
+        std::string where;
+        for (VX::Widget* button : buttons)
+        {
+            int x = 0, y = 0, w = 0, h = 0;
+            button->GetAbsolutePosition(&x, &y);
+            button->GetSize(&w, &h);
+            // The screen-wide click surface behind the menus is no button a
+            // person reads.
+            if (w >= mWidth && h >= mHeight)
+                continue;
+            int here = 0;
+            for (int py = std::max(0, y); py < std::min(mHeight, y + h); ++py)
+                for (int px = std::max(0, x); px < std::min(mWidth, x + w); ++px)
+                {
+                    const size_t at = (size_t(mHeight - 1 - py) * size_t(mWidth) + size_t(px)) * 4;
+                    here += std::abs(int(bare[at]) - int(mPixels[at])) + std::abs(int(bare[at + 1]) - int(mPixels[at + 1])) +
+                                    std::abs(int(bare[at + 2]) - int(mPixels[at + 2])) > 30
+                                ? 1
+                                : 0;
+                }
+            if (here > 0)
+                where += " the button at (" + std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(w) +
+                         "x" + std::to_string(h) + ";";
+            overButtons += here;
+        }
+        for (size_t at = 0; at + 3 < bare.size(); at += 4)
+            changed += bare[at] != mPixels[at] || bare[at + 1] != mPixels[at + 1] || bare[at + 2] != mPixels[at + 2];
+        EXPECT_GT(changed, 200) << "the line was not drawn";
+        EXPECT_EQ(0, overButtons) << overButtons << " pixels of buttons show the line:" << where;
+    }
+    mConsole->mLines.clear();
+    mConsole = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplaySizes, ScreenLayoutScreenshotTest,

@@ -244,7 +244,7 @@ TEST_P(TalkMenuScreenshotTest, TheSinglePlayerPauseMenuShowsItsButtonsObjectiveA
     gInGameLobby.Show(true);
     ASSERT_TRUE(gInGameLobby.IsSinglePlayerLayout());
     // The sample city's hints are the skirmish cities' first-game help.
-    ASSERT_EQ(gInGameLobby.GetHints().size(), 8u);
+    ASSERT_EQ(gInGameLobby.GetHints().size(), 9u);
     Draw(Sized("talk_pause").c_str());
 
     // The frame is as tall as the city's tallest hint needs, 222 at least.

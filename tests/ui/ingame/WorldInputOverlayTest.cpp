@@ -251,8 +251,12 @@ TEST_F(WorldInputOverlayTest, APendingContractOverARivalShowsPutOutContractWithN
         gWorldInputOverlay->Update();
         EXPECT_EQ(gWorldInputTarget.mCursorAction, c.action);
         EXPECT_EQ(CursorManager::GetCurrentIcon(), c.action);
-        EXPECT_EQ(HelpBar::GetText(), c.action == 0 ? "Put out contract" : "");
-        EXPECT_EQ(HelpBar::IsVisible(), c.action == 0);
+        // One of the family's own men is named instead of offered a contract.
+        const bool ownMan = std::string(c.name) == "own";
+        EXPECT_EQ(HelpBar::GetText(), c.action == 0 ? "Put out contract"
+                                      : ownMan      ? " - One of your family. Left-click selects him"
+                                                    : "");
+        EXPECT_EQ(HelpBar::IsVisible(), c.action == 0 || ownMan);
     }
     HelpBar::Destroy();
     CursorManager::Destroy();

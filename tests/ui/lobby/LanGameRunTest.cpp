@@ -115,3 +115,47 @@ TEST_F(LanGameScreenshotTest, APlayerInTheGlWindowJoinsThroughSdlClicks)
         GTEST_SKIP() << "no X display (run under xvfb-run -a)";
     PlayLanGame(LanRun{"window", "", true});
 }
+
+// The joined player's set-up, reached as a player reaches it: the host's
+// program announces its game, the player's program (in a window) finds it in
+// the local-network browser and joins; at each window size the display
+// options offer, the player's set-up holds its texts and controls apart
+// (build/.../lobby_<size>.tga keeps each picture).
+TEST_F(LanGameScreenshotTest, TheJoinedPlayersSetUpHoldsItsTextsAndControlsApartAtEachSize)
+{
+    if (!TestSupport::GlScreenshot::HaveDisplay())
+        GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    TestSupport::TempFolder work("langame-layout");
+    const std::string root = work.Path();
+    const std::string signals = root + "/signals";
+    fs::create_directories(signals);
+    std::vector<Peer> peers(2);
+    peers[0].folder = root + "/host";
+    peers[0].arguments = "host " + signals + " layout";
+    peers[1].folder = root + "/player";
+    peers[1].arguments = "join " + signals + " Bruno window layout";
+    peers[1].renderer = "RendererOGL.so";
+    RunPeers(peers, "tests/lobbypeer/lobbypeer");
+    const char* const roles[] = {"host", "player"};
+    for (size_t i = 0; i < peers.size(); ++i)
+    {
+        EXPECT_EQ(peers[i].status, 0) << roles[i] << ":\n" << Tail(peers[i].output);
+        EXPECT_NE(peers[i].output.find("DRIVER done"), std::string::npos) << roles[i] << ":\n" << Tail(peers[i].output);
+    }
+    const std::string layout = TestSupport::ReadFile(peers[1].folder + "/layout.txt");
+    for (const char* size : {"800x600", "1024x768", "1280x720", "1280x1024"})
+    {
+        EXPECT_NE(layout.find(std::string("at ") + size + "\n"), std::string::npos) << size << " was not checked";
+        EXPECT_TRUE(fs::exists(peers[1].folder + "/lobby_" + size + ".tga")) << size;
+        fs::copy_file(peers[1].folder + "/lobby_" + size + ".tga",
+                      std::string(TARNWICK_BINARY_DIR) + "/lan_client_lobby_" + size + ".tga",
+                      fs::copy_options::overwrite_existing);
+    }
+    // Only the sizes' lines: any other is a fault the check found.
+    std::istringstream lines(layout);
+    std::string line, faults;
+    while (std::getline(lines, line))
+        if (line.rfind("at ", 0) != 0)
+            faults += line + "\n";
+    EXPECT_TRUE(faults.empty()) << "the joined player's set-up:\n" << layout;
+}

@@ -177,7 +177,9 @@ if marked ~= nil then
   mission.removebuildingmarker(own, marked)
 end
 -- The shop is taken: the objective sends the player back to the boss, or,
--- on the level's last mission, the level ends with the boss's words.
+-- on the level's last mission, the level ends with the boss's words. The
+-- words under his face that sent the player to the shop go with the job.
+mission.setdescription(own, bosstext(text .. "_DONE"), "", "")
 if last then
   rk.definewstag(key .. "_DONE")
 else

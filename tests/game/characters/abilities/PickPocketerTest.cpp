@@ -247,26 +247,3 @@ TEST_F(PickPocketerTest, TheNextVictimIsTheNearestPasserByNearTheFirst)
     EXPECT_EQ(mPicker->FindNextVictim(), tieA->GetID()) << "the dead are no victims";
 }
 
-TEST_F(PickPocketerTest, ItsRecordKeepsTheFieldsAndAnEmptyLink)
-{
-    Soldier* thief = Thief(2.5f, 12.5f);
-    Character* victim = Passer(3.0f, 12.5f);
-    Command order = Order({1801, 1, victim->GetID()});
-    ASSERT_TRUE(thief->DispatchCommand(order));
-    Archive out;
-    mPicker->Serialize(out);
-    const std::vector<uint8_t> bytes = out.GetStoredBytes();
-    PickPocketer loaded;
-    Archive in(bytes.data(), static_cast<int>(bytes.size()));
-    loaded.DeSerialize(in);
-    EXPECT_EQ(loaded.GetOwner(), thief);
-    EXPECT_EQ(loaded.GetTargetID(), victim->GetID());
-    EXPECT_EQ(loaded.GetStep(), 2);
-    Archive again;
-    loaded.Serialize(again);
-    EXPECT_EQ(again.GetStoredBytes(), bytes);
-    // Owner, cash, victim, step, safehouse, start (ints), the place (two
-    // floats), the run flag and the null reference.
-    ASSERT_GE(bytes.size(), 6u * 4u + 8u + 1u);
-    EXPECT_EQ(bytes[6 * 4 + 8], 1u) << "running";
-}

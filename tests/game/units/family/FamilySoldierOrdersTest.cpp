@@ -15,6 +15,7 @@
 #include "game/units/civilians/Prospect.h"
 #include "game/units/workers/NPCStoreManager.h"
 #include "game/units/police/ChiefOfPolice.h"
+#include "tests/game/units/ProspectStateSupport.h"
 #include "tests/game/units/UnitGridSupport.h"
 #include "tests/game/units/family/HouseholdSupport.h"
 #include "tests/support/TempFolder.h"
@@ -75,18 +76,12 @@ protected:
         return VX::Vec2f(-1.0f, -1.0f);
     }
 
-    // A prospect who asks the family for a favour, as his saved record
-    // brings him back: the asking state, the family, the time left, two kills.
+    // A prospect who asks the family for a favour: the asking state, the
+    // family, the time left, two kills.
     Prospect* AskingProspect(int family, const VX::Vec2f& at)
     {
         Prospect* prospect = static_cast<Prospect*>(AddProspect(GUNMAN, at));
-        Archive out;
-        out << int(-1) << false << int(Prospect::FS_ASKINGFORFAVOR) << family << gGameTime.GetTime() + 30000 << false
-            << static_cast<unsigned int>(0) << int(2);
-        Civilian plain(CIVILIAN_MALE);
-        plain.Serialize(out);
-        Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
-        prospect->DeSerialize(in);
+        ProspectState::Set(*prospect, -1, Prospect::FS_ASKINGFORFAVOR, family, gGameTime.GetTime() + 30000, 2);
         prospect->SetPos(at.x, at.y);
         return prospect;
     }
@@ -497,20 +492,13 @@ struct StateOf : Civilian
     using Civilian::mIdleProbability;
 };
 
-// A prospect who waits idle at a table of the building to be recruited, as
-// his saved record brings him back (his place at the table, then the favour
-// he asks: none).
+// A prospect who waits idle at a table of the building to be recruited (his
+// place at the table, then the favour he asks: none).
 Prospect* SeatedProspect(Character* made, int table)
 {
     Prospect* prospect = static_cast<Prospect*>(made);
     const VX::Vec2f at = prospect->GetPos();
-    Archive out;
-    out << table << false << int(Prospect::FS_INACTIVE) << int(-1) << int(-1) << false << static_cast<unsigned int>(0)
-        << int(0);
-    Civilian plain(CIVILIAN_MALE);
-    plain.Serialize(out);
-    Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
-    prospect->DeSerialize(in);
+    ProspectState::Set(*prospect, table, Prospect::FS_INACTIVE, -1, -1, 0);
     prospect->SetPos(at.x, at.y);
     prospect->*(&StateOf::State) = ECharacterState::IDLING;
     prospect->*(&StateOf::mIdleProbability) = 2.0f;

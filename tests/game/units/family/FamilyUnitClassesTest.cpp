@@ -71,8 +71,19 @@ TEST_F(FamilyUnitClassesTest, TheSeductressSeducesOnlyTheMenSheMay)
     EXPECT_EQ(her->GetCurrentWeapon(nullptr), 32);
 }
 
-// The henchman's motivation keys and record; a motivation older than its
-// duration ends at the first think, as one loaded from a save does.
+// A henchman's motivation, running since the given time.
+struct MotivationOf : FamilyHenchman
+{
+    static void Start(FamilyHenchman& henchman, int since)
+    {
+        henchman.*(&MotivationOf::mbMotivating) = true;
+        henchman.*(&MotivationOf::miLastMotivationTime) = since;
+    }
+};
+
+// The henchman's motivation keys; a motivation older than its duration ends
+// at the first think.
+
 TEST_F(FamilyUnitClassesTest, TheHenchmanReadsHisKeysAndEndsAnOldMotivation)
 {
     TestSupport::WriteFile("FAMILYHENCHMAN.ini", "[Specials]\nMotivationDuration=2500\nMinMotivationInterval=7000\n");
@@ -86,14 +97,9 @@ TEST_F(FamilyUnitClassesTest, TheHenchmanReadsHisKeysAndEndsAnOldMotivation)
     EXPECT_EQ(made->GetMinMotivationInterval(), 7000);
     EXPECT_EQ(made->GetLastMotivationTime(), -100000);
 
-    // A record with the motivation running since 1000 ms.
-    Archive out;
-    made->FamilySoldier::Serialize(out);
-    out << false << false << true << 1000 << 2500 << 7000;
-    FamilyHenchman* loaded = Activate<FamilyHenchman>(FAMILYHENCHMAN, Street(12.0f));
-    Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
-    loaded->DeSerialize(in);
-    EXPECT_TRUE(in.IsAtEnd());
+    // The motivation running since 1000 ms, 2.5 s long.
+    FamilyHenchman* loaded = made;
+    MotivationOf::Start(*loaded, 1000);
     EXPECT_TRUE(loaded->IsMotivating());
     gGameTime.SetStep(3499 / gGameTime.GetStepLength());
     loaded->Think();
@@ -101,9 +107,6 @@ TEST_F(FamilyUnitClassesTest, TheHenchmanReadsHisKeysAndEndsAnOldMotivation)
     gGameTime.SetStep(3500 / gGameTime.GetStepLength() + 1);
     loaded->Think();
     EXPECT_FALSE(loaded->IsMotivating());
-    Archive again;
-    loaded->Serialize(again);
-    EXPECT_EQ(again.GetStoredBytes().size(), out.GetStoredBytes().size());
 
     Command move = Order({0, 0});
     move.mPayload.WriteFloat(20.0f);

@@ -448,46 +448,6 @@ TEST_F(ChiefOfPoliceTest, TheBountyIsPaidOnTheKillAndAHitCostsWantedLevel)
     EXPECT_EQ(gFamilies[1].mCash, 500);
 }
 
-// The chief's record comes back whole; a record whose list count runs past
-// its end stops the load instead of reading on.
-TEST_F(ChiefOfPoliceTest, TheRecordComesBackAndADamagedOneStopsTheLoad)
-{
-    ChiefOfPolice* chief = AddChief(InStation());
-    ASSERT_NE(chief, nullptr);
-    chief->AddBodyguardID(5);
-    chief->AddBodyguardID(9);
-    chief->SetOppressed(&gFamilies[1], mShop);
-    chief->SetCopWorkState(ChiefOfPolice::OPPRESSING);
-    chief->SetHomePos(VX::Vec2f(3.0f, 4.0f));
-    chief->StartRaid(mShop);
-    Archive out;
-    chief->Serialize(out);
-    std::vector<uint8_t> bytes = out.GetStoredBytes();
-
-    ChiefOfPolice* copy = AddChief(InStation());
-    {
-        Archive in(bytes.data(), static_cast<int>(bytes.size()));
-        copy->DeSerialize(in);
-    }
-    EXPECT_EQ(copy->GetBodyguardIDs(), (std::vector<int>{5, 9}));
-    EXPECT_EQ(copy->GetFamilyOppressed(), &gFamilies[1]);
-    EXPECT_EQ(copy->GetBuildingOppressed(), mShop);
-    EXPECT_EQ(copy->GetRaidBuilding(), mShop);
-    EXPECT_EQ(copy->GetRaidCopIDs(), chief->GetRaidCopIDs());
-    EXPECT_EQ(copy->GetCopWorkState(), ChiefOfPolice::OPPRESSING);
-    EXPECT_EQ(copy->GetRaidPrice(), 20000);
-    EXPECT_FLOAT_EQ(copy->GetHomePos().y, 4.0f);
-
-    // The bodyguard count (after five ints) claims a million entries.
-    bytes[20] = 0x40;
-    bytes[21] = 0x42;
-    bytes[22] = 0x0F;
-    Archive damaged(bytes.data(), static_cast<int>(bytes.size()));
-    testing::internal::CaptureStdout();
-    EXPECT_THROW(copy->DeSerialize(damaged), Archive::Error);
-    testing::internal::GetCapturedStdout();
-}
-
 // Noises from a family's unit raise its wanted level and turn him on it; a
 // driver only makes him run for 15 s.
 TEST_F(ChiefOfPoliceTest, ANoiseTurnsHimOnItsMaker)

@@ -541,34 +541,4 @@ TEST_F(StreetCopTest, ALostCopIsCountedByItsStation)
     EXPECT_TRUE(mStation->GetStationOfficers().empty());
 }
 
-// The record holds its fields in their order and comes back the same; the
-// chased vehicle is not kept.
-TEST_F(StreetCopTest, TheRecordComesBackFieldByField)
-{
-    StreetCop* cop = AddCop(VX::Vec2f(60.0f, 60.0f));
-    ASSERT_NE(cop, nullptr);
-    cop->SetPoliceStationID(3);
-    cop->SetHomePos(VX::Vec2f(1.5f, 2.5f));
-    cop->SetFollowCopID(7);
-    cop->SetBodyguard(true);
-    cop->SetSavedFlag(false);
-    cop->SetWorkState(StreetCop::FOLLOWING);
-    cop->SetTargetLastSeenStep(1234);
-    Archive out;
-    cop->Serialize(out);
-    const std::vector<uint8_t> bytes = out.GetStoredBytes();
-    // 13 ints and floats, 7 bools, 3 points.
-    EXPECT_EQ(bytes.size(), 13u * 4u + 7u + 3u * 8u);
-
-    StreetCop* copy = AddCop(VX::Vec2f(10.0f, 10.0f));
-    Archive in(bytes.data(), static_cast<int>(bytes.size()));
-    copy->DeSerialize(in);
-    EXPECT_EQ(copy->GetPoliceStationID(), 3);
-    EXPECT_FLOAT_EQ(copy->GetHomePos().y, 2.5f);
-    EXPECT_EQ(copy->GetFollowCopID(), 7);
-    EXPECT_TRUE(copy->IsBodyguard());
-    EXPECT_FALSE(copy->GetSavedFlag());
-    EXPECT_EQ(copy->GetWorkState(), StreetCop::FOLLOWING);
-    EXPECT_EQ(copy->GetTargetLastSeenStep(), 1234);
-}
 } // namespace

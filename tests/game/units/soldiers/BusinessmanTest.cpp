@@ -187,17 +187,3 @@ TEST_F(BusinessmanTest, BoostsAreTakenBackAndAddedAgainAtEveryRefresh)
     first->Think();
     EXPECT_NEAR(shop->GetBusiness()->GetBoost(), 1.0f, 1e-5f) << "walked out";
 }
-
-TEST_F(BusinessmanTest, RecordKeepsTheListWithoutAddingAgain)
-{
-    Building* shop = Shop(VX::Vec2i(1, 1));
-    Businessman* businessman = Made<Businessman>(BUSINESSMAN, 2.0f, 2.0f, 0);
-    VX::Vec2f inside = shop->LocalToWorld(VX::Vec2f(5.0f, 5.0f));
-    businessman->SetPos(inside.x, inside.y);
-    Tick();
-    businessman->Think();
-    Businessman* copy = Made<Businessman>(BUSINESSMAN, 30.0f, 2.0f, 0);
-    CopyRecord(*businessman, *copy);
-    EXPECT_EQ(copy->GetBoosts(), businessman->GetBoosts());
-    EXPECT_NEAR(shop->GetBusiness()->GetBoost(), 1.5f, 1e-5f);
-}

@@ -70,16 +70,6 @@ protected:
         }
     }
 
-    // The record written by the unit, read back into the other.
-    static void CopyRecord(Character& from, Character& to)
-    {
-        Archive out;
-        from.Serialize(out);
-        Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
-        to.DeSerialize(in);
-        EXPECT_TRUE(in.IsAtEnd()) << "the whole record was read";
-    }
-
     std::array<CharacterProperties, CHARACTER_TYPE_COUNT> mSaved;
 };
 } // namespace SoldierClassSupport

@@ -247,16 +247,11 @@ TEST_F(SoldierClassesTest, FortifiedSniperSitsAndShootsIntoAFortifiedTargetsBuil
     Building::DeleteAll();
 }
 
-TEST_F(SoldierClassesTest, HenchmanRecordIsOneFalseFlag)
+TEST_F(SoldierClassesTest, AMadeHenchmanHasNoFlagAndMayFortify)
 {
     Henchman* henchman = Made<Henchman>(HENCHMAN, 2.0f, 2.0f, 0);
-    Archive out;
-    henchman->Serialize(out);
-    EXPECT_EQ(out.GetStoredBytes(), std::vector<uint8_t>{0});
-    Henchman* copy = Made<Henchman>(HENCHMAN, 3.0f, 2.0f, 0);
-    CopyRecord(*henchman, *copy);
-    EXPECT_FALSE(copy->GetHenchmanFlag());
-    EXPECT_TRUE(copy->CanFortify());
+    EXPECT_FALSE(henchman->GetHenchmanFlag());
+    EXPECT_TRUE(henchman->CanFortify());
 }
 
 TEST_F(SoldierClassesTest, InfiltratorMayTakeGunmenThenHenchmen)

@@ -133,7 +133,4 @@ TEST_F(ThiefTest, DebugBlockShowsTheMachinesAndTheBurglarsLoot)
                                               "StealFromSafeState", "StealFromSafeStart", "StealFromSafeBuilding",
                                               "StealVehicleState", "StealVehicleID", "Money"}));
     EXPECT_EQ(list.back(), std::make_pair(std::string("}"), std::string("Thief")));
-    Thief* copy = Made<Thief>(THIEF, 20.0f, 12.5f, 0);
-    CopyRecord(*thief, *copy);
-    EXPECT_EQ(copy->GetBlowupDoorState(), -1);
 }

@@ -265,6 +265,8 @@ TEST_F(NPCStoreManagerTest, TheBargainsOutcomeIsToldToTheFamilyThatPlaysOnThisMa
         int money;
         float draw;
         std::vector<std::string> told;
+        // Shot dead before he answers: nothing is agreed, nothing told.
+        bool dead = false;
     };
     const TellCase cases[] = {
         {"a sale", true, 0, false, 5000, 0.01f, {"Pawn Shop is yours now!"}},
@@ -273,6 +275,8 @@ TEST_F(NPCStoreManagerTest, TheBargainsOutcomeIsToldToTheFamilyThatPlaysOnThisMa
         {"protection agreed", false, 40, false, 0, 0.0f, {"Pawn Shop pays you protection now!"}},
         {"protection refused", false, 30, true, 0, 0.7f, {"Pawn Shop refuses to pay you protection!"}},
         {"the boss leaves", false, 0, true, 0, 0.99f, {}},
+        {"protection from a dead manager", false, 40, false, 0, 0.0f, {}, true},
+        {"a sale from a dead manager", true, 0, false, 5000, 0.01f, {}, true},
     };
     for (const TellCase& c : cases)
     {
@@ -307,6 +311,8 @@ TEST_F(NPCStoreManagerTest, TheBargainsOutcomeIsToldToTheFamilyThatPlaysOnThisMa
             UnshownMessages::Clear();
             mWorld->GetStepEvents().Clear();
             mManager->StartDialog(boss->GetID());
+            if (c.dead)
+                mManager->AddDamage(mManager->GetMaxHitPoints());
             SeedFor(gRandomCivilians, [&](float r) { return r >= c.draw && r < c.draw + 0.01f; });
             if (c.purchase)
                 mManager->AnswerPurchase(boss);

@@ -29,6 +29,12 @@ int MirrorObject::BeginItem()
     return int(mItems.size()) - 1;
 }
 
+int MirrorObject::BeginFrame()
+{
+    Clear();
+    return BeginItem();
+}
+
 void MirrorObject::AddToItem(SceneObject* object, const VX::Matrix* matrix, unsigned item)
 {
     if (item >= mItems.size() || !matrix)

@@ -25,6 +25,9 @@ public:
 
     // Drops the items of a frame already drawn, then starts a new one.
     int BeginItem();
+    // A new frame: whatever was queued before is dropped, drawn or not (the
+    // objects in it may be gone by now), and the frame's first item starts.
+    int BeginFrame();
     void AddToItem(SceneObject* object, const VX::Matrix* matrix, unsigned item);
     void Clear();
 

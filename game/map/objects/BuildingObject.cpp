@@ -350,7 +350,7 @@ void BuildingObject::Render(const VX::Matrix& world, Tile*, bool shadowPass)
     if (mReflectionPart && mShowInside)
     {
         if (newFrame && mReflectionsOn)
-            static_cast<MirrorObject*>(mReflectionPart)->BeginItem();
+            static_cast<MirrorObject*>(mReflectionPart)->BeginFrame();
         Queue(mReflectionPart, world, 0, true, false);
     }
 

@@ -326,7 +326,8 @@ TEST_F(BuildingObjectTest, HeightsMirrorAndGroundTag)
     EXPECT_FLOAT_EQ(shop->GetUniformHeight(), 0.25f);
     EXPECT_NE(dynamic_cast<MirrorObject*>(shop->mReflectionPart), nullptr);
 
-    // The mirror's reflection is reset once per tile-engine frame.
+    // The mirror's reflection is reset once per tile-engine frame, whether
+    // the frame before drew it or not.
     MirrorObject* mirror = static_cast<MirrorObject*>(shop->mReflectionPart);
     mEngine.mRenderStamp = 5;
     shop->Render(mWorld, nullptr, false);
@@ -334,7 +335,7 @@ TEST_F(BuildingObjectTest, HeightsMirrorAndGroundTag)
     EXPECT_EQ(mirror->mItems.size(), 1u);
     mEngine.mRenderStamp = 6;
     shop->Render(mWorld, nullptr, false);
-    EXPECT_EQ(mirror->mItems.size(), 2u);
+    EXPECT_EQ(mirror->mItems.size(), 1u);
     TakeQueued();
 
     gRenderOptions.SetMirrors(false);
@@ -417,6 +418,17 @@ TEST_F(BuildingObjectTest, CharactersInsideAreDrawnIntoTheShopMirror)
     unseen.RenderInMirror(&character, at);
     EXPECT_EQ(int(mirror->mItems.size()) - 1, unseen.mReflectionIndex);
     EXPECT_EQ(2u, mirror->mItems.back().mObjects.size());
+
+    // A frame whose mirror was never drawn (the shop went out of view, the
+    // pass was cut) leaves nothing behind for the next one: the characters
+    // queued in it may have been removed since.
+    mEngine.mRenderStamp = 8;
+    root.Render(8, 1.0f, false);
+    TakeQueued();
+    ASSERT_EQ(1u, mirror->mItems.size());
+    EXPECT_TRUE(mirror->mItems[0].mObjects.empty());
+    EXPECT_EQ(0u, mirror->mNextItem);
+    EXPECT_EQ(0, root.mReflectionIndex);
 
     // Without mirrors nothing is reflected.
     const bool mirrors = gRenderOptions.GetMirrors();
